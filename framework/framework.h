@@ -1,0 +1,81 @@
+// The framework's process-wide state and its internal operations, shared by its units.
+#pragma once
+
+#include <windows.h>
+#include <prsht.h>
+
+#include "framework/veltrix.h"
+
+// The five operations an entry style installs for a run.
+struct SaverHooks {
+    HWND (*createPreview)(HWND parent, int inMonitor);
+    HWND (*createFullScreen)();
+    int (*runConfigSheet)(HWND host, PROPSHEETHEADERA* header);
+    int (*showAbout)(HWND parent);
+    int (*changePassword)(HWND parent);
+};
+
+// One node per timer thread started during a run; RunSaver waits for all of them at the end.
+struct TimerThreadNode {
+    HANDLE threadHandle;
+    TimerThreadNode* next;
+};
+
+// --- Run state (set by the run entries) ---
+extern int saverRunning;                  // a run entry is executing its mode
+extern HINSTANCE programInstance;         // the program's module, used for the saver windows and its own dialogs
+extern int ownAboutDialog;                // the program has its own About dialog 2004
+extern DLGPROC configPageProc;            // the program's own configuration page, or none
+extern SaverHooks saverHooks;             // the operations of the current entry style
+extern TimerThreadNode* timerThreadList;  // timer threads of the run, newest first
+extern CRITICAL_SECTION timerListLock;    // guards timerThreadList
+
+// --- Framework resources (created by InitialiseFramework, freed by CloseFramework) ---
+extern HINSTANCE frameworkInstance;  // module holding the framework's own resources: the executable
+extern int frameworkInitialised;
+extern HMENU cornerMenus[4];    // one popup menu per screen corner
+extern RECT cornerRects[4];     // where the corner marks sit on the monitor picture
+extern RECT screenRect;         // the screen area of the monitor picture
+extern HBITMAP monitorBitmap;   // picture and mask side by side
+extern HBITMAP markBitmaps[3];  // corner marks for Default, Now, Never
+extern int monitorWidth, monitorHeight;
+extern int markWidth, markHeight;
+extern int agentPresent;       // the hot-corner agent answered when the General page last opened
+extern int agentWarningShown;  // the monitor control has warned about the missing agent
+
+// Command identifiers of the corner menus: base per corner plus the state.
+constexpr UINT cornerMenuBase[4] = {0x1000, 0x1100, 0x1200, 0x1300};
+
+void EnsureInitialised();
+int InitialiseFramework();
+void CloseFramework();
+int RegisterControls();
+int UnregisterControls();
+
+int RunSaver(HINSTANCE instance, const SaverHooks& hooks);
+// Waits up to 10 s for the run's timer threads, reports any left, and empties the list.
+void WaitForTimerThreads();
+int DispatchCommandLine();
+int DispatchCommandText(const char* commandLine);
+int RunFullScreenMode();
+int RunPreviewMode(HWND parent);
+int RunChangePasswordMode(HWND parent);
+void CheckFrameworkResources();
+
+HWND CreateFullScreenWindow();
+HWND CreatePreviewWindow(HWND parent, int inMonitor);
+
+HWND LaunchPreviewProgram(const char* argument);
+int ChangePassword(HWND parent);
+int DoConfigDialog(HWND parent, int mode);
+int RunConfigSheet(HWND host, PROPSHEETHEADERA* header);
+int ShowAboutBox(HWND owner);
+INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+int GetFrameworkVersion(char* buffer, int maximum);
+
+LRESULT CALLBACK MonitorControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK PreviewHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Loads a string of the framework's table into a buffer of 99 characters; the length, 0 when it is missing.
+constexpr int stringBufferSize = 99;
+int LoadFrameworkString(UINT id, char* buffer, int bufferSize = stringBufferSize);

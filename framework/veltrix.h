@@ -1,0 +1,69 @@
+// Public interface of the Veltrix screen-saver framework: what a saver program calls and the messages its saver
+// window receives.
+#pragma once
+
+#include <windows.h>
+
+#include <stddef.h>
+
+// Messages sent to a saver window. A saver's own window procedure sees them first and may answer them itself.
+enum : UINT {
+    SCRM_VERIFYPW = 0x8000,         // result 1 when the password was verified or was not needed
+    SCRM_ACTIVECONFIG = 0x8001,     // open the configuration over the running saver; result 1
+    SCRM_SETTINGSCHANGED = 0x8002,  // wParam notice code, lParam SettingsSnapshot*; result 1
+    SCRM_TIMER = 0x8003,            // result: milliseconds until the next tick, 0 at once, -1 stop
+    SCRM_DIALOGACTIVE = 0x8004,     // wParam 1 when a dialog opens over the saver, 0 when it has closed
+    SCRINTERNAL_HADENOUGH = 0x8009  // wParam 0 tick request, 1 stop the thread, 2 start it
+};
+
+// The program's choices about how the framework behaves. Flags are 0 off, anything else on.
+struct SaverPrefs {
+    INT32 size;  // 556, written by ScrGetPrefs
+    INT32 allowActiveConfig;
+    INT32 allowMuteSound;
+    INT32 debugTrace;
+    INT32 debugWindow;
+    INT32 noAboutMenu;
+    INT32 noMonitorNotify;
+    INT32 noTimers;
+    char text1[256];
+    char text2[256];
+    INT32 alwaysPassword;
+    INT32 neverPassword;
+    INT32 passwordForActiveConfig;
+};
+static_assert(sizeof(SaverPrefs) == 556, "SaverPrefs is exchanged with programs by size");
+static_assert(offsetof(SaverPrefs, text1) == 32 && offsetof(SaverPrefs, text2) == 288, "SaverPrefs text layout");
+static_assert(offsetof(SaverPrefs, alwaysPassword) == 544 && offsetof(SaverPrefs, passwordForActiveConfig) == 552,
+              "SaverPrefs tail layout");
+
+// The user's settings as they travel to running savers with SCRM_SETTINGSCHANGED.
+struct SettingsSnapshot {
+    INT32 size;       // 24
+    BYTE corners[4];  // 0 Default, 1 Now, 2 Never; top-left, top-right, bottom-right, bottom-left
+    INT32 muteSound;
+    INT32 mouseThreshold;
+    UINT32 passwordDelay;  // seconds
+    INT32 activeConfig;
+};
+static_assert(sizeof(SettingsSnapshot) == 24, "SettingsSnapshot is 24 bytes on the wire");
+static_assert(offsetof(SettingsSnapshot, muteSound) == 8 && offsetof(SettingsSnapshot, activeConfig) == 20,
+              "SettingsSnapshot layout");
+
+// What the General page sends to the configuration dialog host.
+struct SettingsNotice {
+    HWND sheet;
+    UINT32 code;
+    SettingsSnapshot* snapshot;
+};
+static_assert(sizeof(SettingsNotice) == 12, "SettingsNotice is 12 bytes");
+
+SaverPrefs* ScrGetPrefs();
+void ScrSetPrefs(SaverPrefs* prefs);
+int ScrExecuteWndProc(HINSTANCE instance, WNDPROC saverProc, DLGPROC configPageProc, void (*initProc)(HINSTANCE),
+                      INT32 reserved);
+HWND CreatePreview(HWND window);
+LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void ScrStartTimer(HWND window);
+void ScrStopTimer(HWND window);
+void ScrGetSettings(SettingsSnapshot* snapshot);

@@ -1,0 +1,216 @@
+// The real program, started as the system starts a screen saver: exact command lines, exit codes, windows, traces.
+#include "support/process_runner.h"
+#include "support/veltrix_test.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Every program test runs against the product build and against the test build of the same sources.
+class Program : public VeltrixTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string ProgramPath() const {
+        return std::string(GetParam()) == "product" ? ProductProgram() : TestBuildProgram();
+    }
+    std::string Quoted() const { return "\"" + ProgramPath() + "\""; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, Program, ::testing::Values("product", "testbuild"));
+
+struct TopLevelCount {
+    DWORD processId;
+    int visible;
+};
+
+BOOL CALLBACK CountVisible(HWND window, LPARAM context) {
+    auto* count = reinterpret_cast<TopLevelCount*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == count->processId && IsWindowVisible(window))
+        ++count->visible;
+    return TRUE;
+}
+
+class FailingCommandLine : public VeltrixTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FailingCommandLine, EndsWithTwoAndShowsNothing) {
+    std::string commandLine = "\"" + ProductProgram() + "\" " + GetParam();
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(ProductProgram(), commandLine));
+    int mostVisible = 0;
+    while (!child.Finished()) {
+        TopLevelCount count{child.ProcessId(), 0};
+        EnumWindows(CountVisible, reinterpret_cast<LPARAM>(&count));
+        mostVisible = count.visible > mostVisible ? count.visible : mostVisible;
+        Sleep(5);
+    }
+    ProcessResult result = child.Wait();
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 2u);
+    EXPECT_TRUE(result.boxes.empty());
+    EXPECT_EQ(mostVisible, 0);
+    EXPECT_TRUE(result.Traced("Veltrix: closing process..."));
+}
+
+// 12345 names no window on this desktop.
+INSTANTIATE_TEST_SUITE_P(Lines, FailingCommandLine,
+                         ::testing::Values("/x", "/?", "/p", "/p abc", "/p:", "/p 12345", "-/l : 12345", "/"));
+
+TEST_P(Program, UnclosedQuoteAroundItsPathEndsWithTwo) {
+    ProcessResult result = RunProcess(ProgramPath(), "\"" + ProgramPath() + " /s");
+    EXPECT_EQ(result.exitCode, 2u);
+    EXPECT_TRUE(result.boxes.empty());
+}
+
+TEST_P(Program, FullScreenOpensTheTopmostSaverWindowAndEndsWithTwo) {
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(ProgramPath(), Quoted() + " /s"));
+    HWND saver = child.WaitForWindow("KeScreenSaverClass", "SaverWindow", 10000);
+    ASSERT_NE(saver, nullptr);
+    RECT bounds;
+    GetWindowRect(saver, &bounds);
+    EXPECT_EQ(bounds.left, 0);
+    EXPECT_EQ(bounds.top, 0);
+    EXPECT_EQ(bounds.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(bounds.bottom, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_TRUE(GetWindowLongA(saver, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(IsWindowVisible(saver));
+    PostMessageA(saver, WM_CLOSE, 0, 0);
+    ProcessResult result = child.Wait();
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 2u);
+    EXPECT_TRUE(result.Traced("Veltrix: closing process..."));
+    EXPECT_TRUE(result.Traced("Veltrix: successfully unregistered controls"));
+}
+
+TEST_P(Program, PreviewFillsTheGivenWindow) {
+    HWND host = CreateWindowExA(0, "STATIC", "preview host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 160, 130,
+                                nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    RECT outer;
+    GetWindowRect(host, &outer);
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(ProgramPath(), Quoted() + " /p " + std::to_string(reinterpret_cast<UINT_PTR>(host))));
+    HWND preview = nullptr;
+    PumpUntil(
+        [&] {
+            preview = FindWindowExA(host, nullptr, "KeScreenSaverClass", "SaverPreview");
+            return preview != nullptr || child.Finished();
+        },
+        10000);
+    ASSERT_NE(preview, nullptr);
+    RECT bounds;
+    GetWindowRect(preview, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, outer.right - outer.left);
+    EXPECT_EQ(bounds.bottom - bounds.top, outer.bottom - outer.top);
+    POINT origin = {0, 0};
+    ClientToScreen(host, &origin);
+    EXPECT_EQ(bounds.left, origin.x);
+    EXPECT_EQ(bounds.top, origin.y);
+    DestroyWindow(host);  // takes the preview with it: the run ends
+    ProcessResult result = child.Wait();
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 2u);
+}
+
+TEST_P(Program, HexadecimalWindowNumberIsAccepted) {
+    HWND host = CreateWindowExA(0, "STATIC", "preview host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 160, 130,
+                                nullptr, nullptr, nullptr, nullptr);
+    char number[32];
+    wsprintfA(number, "0x%x", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(host)));
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(ProgramPath(), Quoted() + " /p:" + number));
+    HWND preview = nullptr;
+    PumpUntil(
+        [&] {
+            preview = FindWindowExA(host, nullptr, "KeScreenSaverClass", "SaverPreview");
+            return preview != nullptr || child.Finished();
+        },
+        10000);
+    EXPECT_NE(preview, nullptr);
+    DestroyWindow(host);
+    EXPECT_EQ(child.Wait().exitCode, 2u);
+}
+
+TEST_P(Program, ConfigurationModeAnnouncesTheDialog) {
+    for (const char* argument : {"", "   ", " /c", " /c:1234"}) {
+        SCOPED_TRACE(argument);
+        ProcessResult result = RunProcess(ProgramPath(), Quoted() + argument);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_TRUE(result.Traced("Veltrix: DoConfigDialog: starting..."));
+    }
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class ChangePasswordMode : public Program {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        logPath = std::string(temp) + "veltrix-mpr-" + std::to_string(GetCurrentProcessId()) + ".log";
+        DeleteFileA(logPath.c_str());
+    }
+    void TearDown() override {
+        DeleteFileA(logPath.c_str());
+        Program::TearDown();
+    }
+    ProcessOptions WithStandin() const {
+        // Wine has a library of that name of its own; ours, next to the program, must win. Wine takes the load
+        // order of a program it starts from the registry, not from the environment the starter passes.
+        SetRegistryString(wineOverridesKey, "mpr", "native,builtin");
+        ProcessOptions options;
+        options.environment = {"VELTRIX_STANDIN_LOG=" + logPath};
+        return options;
+    }
+    static constexpr const char* wineOverridesKey = "Software\\Wine\\AppDefaults\\veltrix.scr\\DllOverrides";
+    RegistrySandbox wineOverrides{{"Software\\Wine\\AppDefaults\\veltrix.scr"}};
+    std::string logPath;
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, ChangePasswordMode, ::testing::Values("product", "testbuild"));
+
+TEST_P(ChangePasswordMode, CallsTheServiceForTheScreenSaverProvider) {
+    HWND owner = CreateWindowExA(0, "STATIC", "display properties", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+    std::string program = StageProgram(ProgramPath(), {StandinPath("MPR.DLL")}, "mpr");
+    std::string ownerNumber = std::to_string(reinterpret_cast<UINT_PTR>(owner));
+    ProcessResult result = RunProcess(program, "\"" + program + "\" /a " + ownerNumber, WithStandin());
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(ReadFile(logPath), "PwdChangePasswordA provider=SCRSAVE parent=" + ownerNumber + " reserved=0,0\n");
+    DestroyWindow(owner);
+}
+
+TEST_P(ChangePasswordMode, WithoutAWindowNumberTheForegroundWindowOwnsIt) {
+    HWND owner = CreateWindowExA(0, "STATIC", "display properties", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(owner);
+    PumpMessages();
+    std::string expectedOwner = std::to_string(reinterpret_cast<UINT_PTR>(GetForegroundWindow()));
+    std::string program = StageProgram(ProgramPath(), {StandinPath("MPR.DLL")}, "mpr");
+    for (const char* argument : {" /a", " -a 12345", " /a:junk"}) {
+        SCOPED_TRACE(argument);
+        DeleteFileA(logPath.c_str());
+        ProcessResult result = RunProcess(program, "\"" + program + "\"" + argument, WithStandin());
+        EXPECT_EQ(result.exitCode, 1u);
+        EXPECT_EQ(ReadFile(logPath), "PwdChangePasswordA provider=SCRSAVE parent=" + expectedOwner + " reserved=0,0\n");
+    }
+    DestroyWindow(owner);
+}
+
+TEST_P(ChangePasswordMode, WithoutTheServiceEndsWithTwoSilently) {
+    // Only a library next to the program may serve, and there is none: a system without the service.
+    SetRegistryString(wineOverridesKey, "mpr", "native");
+    std::string program = StageProgram(ProgramPath(), {}, "nompr");
+    ProcessResult result = RunProcess(program, "\"" + program + "\" /a");
+    EXPECT_EQ(result.exitCode, 2u);
+    EXPECT_TRUE(result.boxes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// Runs a program with an exact command line, as the system starts a screen saver: its exit code, every trace
+// line it writes (we attach as its debugger) and every message box it shows (answered, so it never hangs).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "support/message_boxes.h"
+
+struct ProcessResult {
+    bool started = false;
+    bool timedOut = false;  // it was killed after the timeout
+    DWORD exitCode = 0;
+    std::vector<std::string> traceLines;
+    std::vector<RecordedBox> boxes;
+    // The trace lines with the framework's suffixes taken off.
+    std::vector<std::string> TraceTexts() const;
+    bool Traced(const std::string& text) const;
+};
+
+struct ProcessOptions {
+    DWORD timeoutMs = 30000;
+    int boxAnswer = IDOK;
+    std::string workingDirectory;          // empty: the program's own folder
+    std::vector<std::string> environment;  // extra NAME=value entries for the child
+};
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // program: the file to run; commandLine: exactly what the program's GetCommandLineA will answer.
+    bool Start(const std::string& program, const std::string& commandLine, const ProcessOptions& options = {});
+    DWORD ProcessId() const;
+    // Waits until the child owns a top-level window of the class (and title, if given), or the time runs out.
+    HWND WaitForWindow(const char* className, const char* title, DWORD timeoutMs) const;
+    // Waits for the end (killing the child when its timeout passes) and gives what was seen.
+    ProcessResult Wait();
+    bool Finished() const;
+
+    struct Shared;
+
+private:
+    Shared* shared_ = nullptr;
+    HANDLE runnerThread_ = nullptr;
+};
+
+// Starts, waits, returns.
+ProcessResult RunProcess(const std::string& program, const std::string& commandLine,
+                         const ProcessOptions& options = {});
+
+// Where the programs under test are: the product build and the test build of veltrix.scr, the stand-ins.
+std::string ProductProgram();
+std::string TestBuildProgram();
+std::string StandinPath(const char* fileName);
+// A Unix path as Wine's Z: drive sees it.
+std::string WindowsPath(const std::string& unixPath);
+// A fresh folder holding a copy of the program and the named stand-ins, for a run that must find exactly those
+// libraries next to it. Returns the copied program's path.
+std::string StageProgram(const std::string& program, const std::vector<std::string>& standins,
+                         const std::string& folderName);

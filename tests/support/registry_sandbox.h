@@ -1,0 +1,34 @@
+// Removes the HKCU keys and values a test touches before it starts and again when it ends.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+constexpr char screenSaversKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Screen Savers";
+constexpr char desktopKey[] = "Control Panel\\Desktop";
+
+class RegistrySandbox {
+public:
+    // keys: removed whole, with their subkeys; values: (key, value name) pairs removed one by one, for keys that
+    // hold other settings of the system.
+    RegistrySandbox(std::vector<std::string> keys, std::vector<std::pair<std::string, std::string>> values = {});
+    ~RegistrySandbox();
+    RegistrySandbox(const RegistrySandbox&) = delete;
+    RegistrySandbox& operator=(const RegistrySandbox&) = delete;
+
+private:
+    void Clean() const;
+    std::vector<std::string> keys_;
+    std::vector<std::pair<std::string, std::string>> values_;
+};
+
+// Small helpers on HKEY_CURRENT_USER for arranging and inspecting a test's registry.
+void SetRegistryDword(const char* key, const char* name, DWORD value);
+void SetRegistryData(const char* key, const char* name, DWORD type, const void* data, DWORD size);
+void SetRegistryString(const char* key, const char* name, const char* text);
+bool ReadRegistryValue(const char* key, const char* name, DWORD* type, std::vector<BYTE>* data);
+bool RegistryValueExists(const char* key, const char* name);
+void DeleteRegistryTree(HKEY root, const char* key);

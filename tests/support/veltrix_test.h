@@ -1,0 +1,35 @@
+// The fixture of the framework's tests: traces captured, message boxes answered and checked, and the registry
+// keys of the user's saver settings and password switch removed before and after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "support/message_boxes.h"
+#include "support/registry_sandbox.h"
+#include "support/trace_capture.h"
+
+class VeltrixTest : public ::testing::Test {
+protected:
+    VeltrixTest();
+    void TearDown() override;
+
+    // Runs this thread's messages until the predicate holds or the time is over; the predicate's last answer.
+    template <typename Predicate>
+    bool PumpUntil(Predicate done, DWORD timeoutMs) {
+        DWORD start = GetTickCount();
+        while (!done()) {
+            if (GetTickCount() - start > timeoutMs)
+                return false;
+            PumpMessages();
+            Sleep(1);
+        }
+        return true;
+    }
+    static void PumpMessages();
+
+    TraceCapture traces;
+    RegistrySandbox registry;
+};
+
+// Turns tracing on (and sets other preferences) through the public preferences calls.
+void SetTracing(bool on);

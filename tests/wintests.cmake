@@ -1,0 +1,51 @@
+# The GoogleTest suites, built with the posix thread-model compilers and run by CTest through Wine.
+# Every test case runs in a process of its own (gtest_discover_tests), so the framework's process-wide state is
+# fresh for each case, as it is for each run of the real program.
+set(VELTRIX_PRODUCT_DIR "" CACHE PATH "Build directory of the product flavour (holds veltrix.scr)")
+
+enable_testing()
+include(GoogleTest)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# The framework and the saver as a library, so that the tests call them in-process.
+add_library(veltrix_core STATIC ${APP_SOURCES} ${FRAMEWORK_SOURCES} ${PLATFORM_FREE_SOURCES})
+veltrix_target_setup(veltrix_core)
+target_link_libraries(veltrix_core PUBLIC ${SYSTEM_LIBRARIES})
+
+# The program as built with the test compilers: the process tests can run it as well as the product build.
+add_executable(veltrix_testbuild WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp ${RESOURCE_SCRIPT})
+veltrix_target_setup(veltrix_testbuild)
+add_dependencies(veltrix_testbuild veltrix_art)
+set_target_properties(veltrix_testbuild PROPERTIES OUTPUT_NAME veltrix SUFFIX ".scr"
+                                                   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/program)
+target_link_options(veltrix_testbuild PRIVATE -static -mwindows)
+target_link_libraries(veltrix_testbuild PRIVATE veltrix_core)
+
+# Stand-ins for the outside libraries the saver talks to, written from what the saver expects of them.
+function(veltrix_standin target source output_name suffix)
+    add_library(${target} SHARED ${source} ${ARGN})
+    set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output_name} SUFFIX ${suffix}
+                                               RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standins)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_options(${target} PRIVATE -static -Wl,--kill-at)
+endfunction()
+file(GLOB STANDIN_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/standins/standins.cmake)
+include(${STANDIN_CMAKE})
+
+file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
+file(GLOB SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_executable(veltrix_tests ${TEST_SOURCES} ${SUPPORT_SOURCES} ${RESOURCE_SCRIPT})
+veltrix_target_setup(veltrix_tests)
+add_dependencies(veltrix_tests veltrix_art veltrix_testbuild ${VELTRIX_STANDINS})
+target_include_directories(veltrix_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(veltrix_tests PRIVATE
+    VELTRIX_PRODUCT_DIR="${VELTRIX_PRODUCT_DIR}"
+    VELTRIX_TESTBUILD_DIR="${CMAKE_BINARY_DIR}/program"
+    VELTRIX_STANDIN_DIR="${CMAKE_BINARY_DIR}/standins")
+target_link_options(veltrix_tests PRIVATE -static)
+target_link_libraries(veltrix_tests PRIVATE veltrix_core gtest_main version)
+gtest_discover_tests(veltrix_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
+
+# The product may import nothing newer than Windows 98.
+add_test(NAME ProductImports.NothingNewerThanWindows98
+         COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-imports.sh ${VELTRIX_PRODUCT_DIR}/veltrix.scr)

@@ -1,0 +1,372 @@
+// Writes the saver's pixel art: the monitor picture with its mask, the three corner marks and the two icons, all
+// 16-colour images on the standard VGA palette. Run at build time; the resource script picks the files up by name.
+//
+//   make_art <output directory>
+//
+// Produces monitor.bmp (3010), mark_default.bmp (3011), mark_now.bmp (3012), mark_never.bmp (3013),
+// framework.ico (199) and veltrix.ico (100).
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Indexes into the standard 16-colour palette.
+constexpr std::uint8_t kBlack = 0;
+constexpr std::uint8_t kDarkRed = 1;
+constexpr std::uint8_t kTeal = 6;
+constexpr std::uint8_t kLightGrey = 7;
+constexpr std::uint8_t kDarkGrey = 8;
+constexpr std::uint8_t kRed = 9;
+constexpr std::uint8_t kGreen = 10;
+constexpr std::uint8_t kYellow = 11;
+constexpr std::uint8_t kBlue = 12;
+constexpr std::uint8_t kWhite = 15;
+
+struct Rgb {
+    std::uint8_t red, green, blue;
+};
+
+// The standard 16-colour VGA palette, in its usual order.
+const Rgb kPalette[16] = {
+    {0, 0, 0},        //  0 black
+    {128, 0, 0},      //  1 dark red
+    {0, 128, 0},      //  2 dark green
+    {128, 128, 0},    //  3 olive
+    {0, 0, 128},      //  4 dark blue
+    {128, 0, 128},    //  5 purple
+    {0, 128, 128},    //  6 teal
+    {192, 192, 192},  //  7 light grey
+    {128, 128, 128},  //  8 dark grey
+    {255, 0, 0},      //  9 red
+    {0, 255, 0},      // 10 green
+    {255, 255, 0},    // 11 yellow
+    {0, 0, 255},      // 12 blue
+    {255, 0, 255},    // 13 magenta
+    {0, 255, 255},    // 14 cyan
+    {255, 255, 255},  // 15 white
+};
+
+// A picture of palette indexes, row 0 at the top. Pixels not painted by any shape stay transparent: the monitor
+// mask and the icons' AND masks are made from that flag.
+struct Picture {
+    int width;
+    int height;
+    std::vector<std::uint8_t> pixels;
+    std::vector<bool> opaque;
+
+    Picture(int w, int h, std::uint8_t fill)
+        : width(w), height(h), pixels(static_cast<size_t>(w * h), fill), opaque(static_cast<size_t>(w * h), false) {}
+
+    std::uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+
+    // Paints an opaque pixel; coordinates outside the picture are ignored so shapes may overhang.
+    void Set(int x, int y, std::uint8_t colour) {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return;
+        }
+        pixels[static_cast<size_t>(y * width + x)] = colour;
+        opaque[static_cast<size_t>(y * width + x)] = true;
+    }
+
+    // Inclusive rectangle.
+    void Fill(int left, int top, int right, int bottom, std::uint8_t colour) {
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x) {
+                Set(x, y, colour);
+            }
+        }
+    }
+
+    // A raised 3D frame around an inclusive rectangle: light top and left, shadow bottom and right.
+    void RaisedEdge(int left, int top, int right, int bottom, std::uint8_t light, std::uint8_t shadow) {
+        Fill(left, top, right - 1, top, light);
+        Fill(left, top, left, bottom - 1, light);
+        Fill(right, top, right, bottom, shadow);
+        Fill(left, bottom, right, bottom, shadow);
+    }
+};
+
+class ByteWriter {
+public:
+    void U8(std::uint8_t value) { bytes_.push_back(value); }
+    void U16(std::uint16_t value) {
+        U8(static_cast<std::uint8_t>(value & 0xFF));
+        U8(static_cast<std::uint8_t>(value >> 8));
+    }
+    void U32(std::uint32_t value) {
+        U16(static_cast<std::uint16_t>(value & 0xFFFF));
+        U16(static_cast<std::uint16_t>(value >> 16));
+    }
+    void Append(const std::vector<std::uint8_t>& more) { bytes_.insert(bytes_.end(), more.begin(), more.end()); }
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+    std::uint32_t Size() const { return static_cast<std::uint32_t>(bytes_.size()); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+int RowBytes(int width, int bitsPerPixel) {
+    return ((width * bitsPerPixel + 31) / 32) * 4;
+}
+
+// BITMAPINFOHEADER, then the palette. storedHeight is twice the picture's height inside an icon.
+void WriteInfoHeaderAndPalette(ByteWriter& out, const Picture& picture, int storedHeight, std::uint32_t imageBytes) {
+    out.U32(40);  // biSize
+    out.U32(static_cast<std::uint32_t>(picture.width));
+    out.U32(static_cast<std::uint32_t>(storedHeight));
+    out.U16(1);  // biPlanes
+    out.U16(4);  // biBitCount
+    out.U32(0);  // biCompression BI_RGB
+    out.U32(imageBytes);
+    out.U32(0);   // biXPelsPerMeter
+    out.U32(0);   // biYPelsPerMeter
+    out.U32(16);  // biClrUsed
+    out.U32(0);   // biClrImportant
+    for (const Rgb& entry : kPalette) {
+        out.U8(entry.blue);
+        out.U8(entry.green);
+        out.U8(entry.red);
+        out.U8(0);
+    }
+}
+
+// 4-bit rows, bottom row first, each padded to a multiple of four bytes.
+std::vector<std::uint8_t> PackedColourRows(const Picture& picture) {
+    const int rowBytes = RowBytes(picture.width, 4);
+    std::vector<std::uint8_t> rows(static_cast<size_t>(rowBytes * picture.height), 0);
+    for (int y = 0; y < picture.height; ++y) {
+        const int storedRow = picture.height - 1 - y;
+        for (int x = 0; x < picture.width; ++x) {
+            std::uint8_t& byte = rows[static_cast<size_t>(storedRow * rowBytes + x / 2)];
+            byte |= (x % 2 == 0) ? static_cast<std::uint8_t>(picture.At(x, y) << 4) : picture.At(x, y);
+        }
+    }
+    return rows;
+}
+
+// 1-bit AND mask of an icon: set where the desktop shows through.
+std::vector<std::uint8_t> PackedMaskRows(const Picture& picture) {
+    const int rowBytes = RowBytes(picture.width, 1);
+    std::vector<std::uint8_t> rows(static_cast<size_t>(rowBytes * picture.height), 0);
+    for (int y = 0; y < picture.height; ++y) {
+        const int storedRow = picture.height - 1 - y;
+        for (int x = 0; x < picture.width; ++x) {
+            if (!picture.opaque[static_cast<size_t>(y * picture.width + x)]) {
+                rows[static_cast<size_t>(storedRow * rowBytes + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            }
+        }
+    }
+    return rows;
+}
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "make_art: cannot create %s\n", path.c_str());
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        std::fprintf(stderr, "make_art: cannot write %s\n", path.c_str());
+    }
+    return written && closed;
+}
+
+bool WriteBmp(const std::string& path, const Picture& picture) {
+    const std::vector<std::uint8_t> rows = PackedColourRows(picture);
+    const std::uint32_t headersSize = 14 + 40 + 16 * 4;
+    ByteWriter out;
+    out.U8('B');
+    out.U8('M');
+    out.U32(headersSize + static_cast<std::uint32_t>(rows.size()));
+    out.U32(0);  // reserved
+    out.U32(headersSize);
+    WriteInfoHeaderAndPalette(out, picture, picture.height, static_cast<std::uint32_t>(rows.size()));
+    out.Append(rows);
+    return WriteFile(path, out.Bytes());
+}
+
+// An .ico file with one 16-colour image per picture (smallest first).
+bool WriteIco(const std::string& path, const std::vector<Picture>& pictures) {
+    std::vector<std::vector<std::uint8_t>> images;
+    for (const Picture& picture : pictures) {
+        const std::vector<std::uint8_t> colourRows = PackedColourRows(picture);
+        const std::vector<std::uint8_t> maskRows = PackedMaskRows(picture);
+        ByteWriter image;
+        WriteInfoHeaderAndPalette(image, picture, picture.height * 2,
+                                  static_cast<std::uint32_t>(colourRows.size() + maskRows.size()));
+        image.Append(colourRows);
+        image.Append(maskRows);
+        images.push_back(image.Bytes());
+    }
+    ByteWriter out;
+    out.U16(0);  // reserved
+    out.U16(1);  // type: icon
+    out.U16(static_cast<std::uint16_t>(pictures.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        out.U8(static_cast<std::uint8_t>(pictures[i].width));
+        out.U8(static_cast<std::uint8_t>(pictures[i].height));
+        out.U8(16);  // colours
+        out.U8(0);
+        out.U16(1);  // planes
+        out.U16(4);  // bits per pixel
+        out.U32(static_cast<std::uint32_t>(images[i].size()));
+        out.U32(offset);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const std::vector<std::uint8_t>& image : images) {
+        out.Append(image);
+    }
+    return WriteFile(path, out.Bytes());
+}
+
+// Bitmap 3010: the monitor on the left, its transparency mask on the right. The teal screen must cover exactly
+// x 16..168, y 17..129, because the corner geometry string and the preview host are laid out on that rectangle.
+Picture MonitorBitmap() {
+    const int half = 184;
+    const int height = 170;
+    Picture monitor(half, height, kBlack);
+
+    // Bezel.
+    monitor.Fill(5, 5, 179, 141, kLightGrey);
+    monitor.RaisedEdge(5, 5, 179, 141, kWhite, kBlack);
+    monitor.RaisedEdge(6, 6, 178, 140, kLightGrey, kDarkGrey);
+    // Sunken frame right around the screen, then the screen itself.
+    monitor.RaisedEdge(15, 16, 169, 130, kDarkGrey, kWhite);
+    monitor.Fill(16, 17, 168, 129, kTeal);
+    // Power light.
+    monitor.Fill(160, 134, 164, 136, kGreen);
+    // Neck.
+    monitor.Fill(78, 142, 106, 151, kLightGrey);
+    monitor.Fill(78, 142, 78, 151, kWhite);
+    monitor.Fill(106, 142, 106, 151, kDarkGrey);
+    // Foot.
+    monitor.Fill(50, 152, 134, 163, kLightGrey);
+    monitor.RaisedEdge(50, 152, 134, 163, kWhite, kBlack);
+    monitor.Fill(51, 162, 133, 162, kDarkGrey);
+
+    Picture both(half * 2, height, kBlack);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < half; ++x) {
+            const bool opaque = monitor.opaque[static_cast<size_t>(y * half + x)];
+            both.Set(x, y, opaque ? monitor.At(x, y) : kBlack);
+            both.Set(half + x, y, opaque ? kBlack : kWhite);
+        }
+    }
+    return both;
+}
+
+// Bitmaps 3011 to 3013: a raised button face, 24 by 22.
+Picture ButtonFace() {
+    Picture face(24, 22, kLightGrey);
+    face.Fill(0, 0, 0, 21, kWhite);
+    face.Fill(0, 0, 23, 0, kWhite);
+    face.Fill(1, 20, 22, 20, kDarkGrey);
+    face.Fill(22, 1, 22, 20, kDarkGrey);
+    face.Fill(0, 21, 23, 21, kBlack);
+    face.Fill(23, 0, 23, 21, kBlack);
+    return face;
+}
+
+Picture NowMark() {
+    Picture face = ButtonFace();
+    // A tick, three pixels thick: down to the right, then a longer stroke up to the right.
+    for (int step = 0; step <= 4; ++step) {
+        face.Fill(6 + step, 9 + step, 6 + step, 11 + step, kBlack);
+    }
+    for (int step = 1; step <= 7; ++step) {
+        face.Fill(10 + step, 13 - step, 10 + step, 15 - step, kBlack);
+    }
+    return face;
+}
+
+Picture NeverMark() {
+    Picture face = ButtonFace();
+    const int centreX = 11;
+    const int centreY = 10;
+    for (int y = 1; y <= 19; ++y) {
+        for (int x = 1; x <= 21; ++x) {
+            const int dx = x - centreX;
+            const int dy = y - centreY;
+            if (dx * dx + dy * dy <= 20) {
+                face.Set(x, y, kDarkRed);
+            }
+        }
+    }
+    return face;
+}
+
+// A small monitor for the icons; returns the screen's inclusive rectangle through the last four arguments.
+Picture IconMonitor(int size, int& screenLeft, int& screenTop, int& screenRight, int& screenBottom) {
+    Picture icon(size, size, kBlack);
+    const int scale = size / 16;  // 1 for 16x16, 2 for 32x32
+    const int bezelBottom = 11 * scale;
+    icon.Fill(0, scale, size - 1, bezelBottom, kLightGrey);
+    icon.RaisedEdge(0, scale, size - 1, bezelBottom, kWhite, kBlack);
+    screenLeft = 2 * scale;
+    screenTop = 3 * scale;
+    screenRight = size - 1 - 2 * scale;
+    screenBottom = bezelBottom - 2 * scale;
+    icon.Fill(screenLeft, screenTop, screenRight, screenBottom, kBlack);
+    icon.Fill(6 * scale, bezelBottom + 1, 10 * scale - 1, 13 * scale - 1, kDarkGrey);
+    icon.Fill(3 * scale, 13 * scale, 13 * scale - 1, 14 * scale, kLightGrey);
+    icon.Fill(3 * scale, 14 * scale + scale - 1, 13 * scale - 1, 14 * scale + scale - 1, kDarkGrey);
+    return icon;
+}
+
+// Icon 100, the saver's own: a chaos-game triangle on the monitor, each point in the colour of the map that moved
+// it, as the saver draws its picture. A fixed generator keeps the art the same from build to build.
+Picture FractalIcon(int size) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    Picture icon = IconMonitor(size, left, top, right, bottom);
+    const double cornerX[3] = {(left + right) / 2.0, static_cast<double>(left), static_cast<double>(right)};
+    const double cornerY[3] = {static_cast<double>(top), static_cast<double>(bottom), static_cast<double>(bottom)};
+    const std::uint8_t mapColour[3] = {kBlue, kRed, kGreen};
+    std::minstd_rand generator(1999);
+    double x = cornerX[0];
+    double y = cornerY[0];
+    for (int step = 0; step < 4000; ++step) {
+        const unsigned map = static_cast<unsigned>(generator() % 3);
+        x = (x + cornerX[map]) / 2.0;
+        y = (y + cornerY[map]) / 2.0;
+        if (step >= 20) {
+            icon.Set(static_cast<int>(x + 0.5), static_cast<int>(y + 0.5), mapColour[map]);
+        }
+    }
+    return icon;
+}
+
+// Icon 199, the framework's: the monitor with its four hot-corner marks on a teal screen.
+Picture FrameworkIcon(int size) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    Picture icon = IconMonitor(size, left, top, right, bottom);
+    icon.Fill(left, top, right, bottom, kTeal);
+    const int mark = size / 8;
+    icon.Fill(left, top, left + mark - 1, top + mark - 1, kWhite);
+    icon.Fill(right - mark + 1, top, right, top + mark - 1, kYellow);
+    icon.Fill(right - mark + 1, bottom - mark + 1, right, bottom, kDarkRed);
+    icon.Fill(left, bottom - mark + 1, left + mark - 1, bottom, kWhite);
+    return icon;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_art <output directory>\n");
+        return 2;
+    }
+    const std::string directory = std::string(argv[1]) + "/";
+    bool ok = WriteBmp(directory + "monitor.bmp", MonitorBitmap());
+    ok = WriteBmp(directory + "mark_default.bmp", ButtonFace()) && ok;
+    ok = WriteBmp(directory + "mark_now.bmp", NowMark()) && ok;
+    ok = WriteBmp(directory + "mark_never.bmp", NeverMark()) && ok;
+    ok = WriteIco(directory + "framework.ico", {FrameworkIcon(16), FrameworkIcon(32)}) && ok;
+    ok = WriteIco(directory + "veltrix.ico", {FractalIcon(16), FractalIcon(32)}) && ok;
+    return ok ? 0 : 1;
+}
