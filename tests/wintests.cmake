@@ -33,6 +33,8 @@ file(GLOB STANDIN_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/standins/sta
 include(${STANDIN_CMAKE})
 
 file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
+# The scene again under Wine: only this build rounds with the x87 unit the product uses.
+list(APPEND TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/native/fractal_scene_test.cpp)
 file(GLOB SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_executable(veltrix_tests ${TEST_SOURCES} ${SUPPORT_SOURCES} ${RESOURCE_SCRIPT})
 veltrix_target_setup(veltrix_tests)
