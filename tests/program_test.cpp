@@ -2,9 +2,6 @@
 #include "support/process_runner.h"
 #include "support/veltrix_test.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 // Every program test runs against the product build and against the test build of the same sources.
@@ -68,6 +65,8 @@ TEST_P(Program, FullScreenOpensTheTopmostSaverWindowAndEndsWithTwo) {
     ASSERT_TRUE(child.Start(ProgramPath(), Quoted() + " /s"));
     HWND saver = child.WaitForWindow("KeScreenSaverClass", "SaverWindow", 10000);
     ASSERT_NE(saver, nullptr);
+    // The window may be found while it is still in its WM_CREATE, before it shows.
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(saver) != FALSE; }, 5000));
     RECT bounds;
     GetWindowRect(saver, &bounds);
     EXPECT_EQ(bounds.left, 0);
@@ -75,7 +74,6 @@ TEST_P(Program, FullScreenOpensTheTopmostSaverWindowAndEndsWithTwo) {
     EXPECT_EQ(bounds.right, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(bounds.bottom, GetSystemMetrics(SM_CYSCREEN));
     EXPECT_TRUE(GetWindowLongA(saver, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    EXPECT_TRUE(IsWindowVisible(saver));
     PostMessageA(saver, WM_CLOSE, 0, 0);
     ProcessResult result = child.Wait();
     EXPECT_FALSE(result.timedOut);
@@ -142,13 +140,6 @@ TEST_P(Program, ConfigurationModeAnnouncesTheDialog) {
     }
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 class ChangePasswordMode : public Program {
 protected:
     void SetUp() override {
@@ -183,7 +174,7 @@ TEST_P(ChangePasswordMode, CallsTheServiceForTheScreenSaverProvider) {
     std::string ownerNumber = std::to_string(reinterpret_cast<UINT_PTR>(owner));
     ProcessResult result = RunProcess(program, "\"" + program + "\" /a " + ownerNumber, WithStandin());
     EXPECT_EQ(result.exitCode, 1u);
-    EXPECT_EQ(ReadFile(logPath), "PwdChangePasswordA provider=SCRSAVE parent=" + ownerNumber + " reserved=0,0\n");
+    EXPECT_EQ(ReadTextFile(logPath), "PwdChangePasswordA provider=SCRSAVE parent=" + ownerNumber + " reserved=0,0\n");
     DestroyWindow(owner);
 }
 
@@ -199,7 +190,8 @@ TEST_P(ChangePasswordMode, WithoutAWindowNumberTheForegroundWindowOwnsIt) {
         DeleteFileA(logPath.c_str());
         ProcessResult result = RunProcess(program, "\"" + program + "\"" + argument, WithStandin());
         EXPECT_EQ(result.exitCode, 1u);
-        EXPECT_EQ(ReadFile(logPath), "PwdChangePasswordA provider=SCRSAVE parent=" + expectedOwner + " reserved=0,0\n");
+        EXPECT_EQ(ReadTextFile(logPath),
+                  "PwdChangePasswordA provider=SCRSAVE parent=" + expectedOwner + " reserved=0,0\n");
     }
     DestroyWindow(owner);
 }

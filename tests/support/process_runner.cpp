@@ -1,6 +1,8 @@
 #include "support/process_runner.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "support/trace_capture.h"
 
@@ -250,4 +252,11 @@ std::string StageProgram(const std::string& program, const std::vector<std::stri
         CopyFileA(standin.c_str(), (folder + "\\" + name).c_str(), FALSE);
     }
     return staged;
+}
+
+std::string ReadTextFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }

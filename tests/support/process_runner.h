@@ -58,6 +58,8 @@ ProcessResult RunProcess(const std::string& program, const std::string& commandL
 std::string ProductProgram();
 std::string TestBuildProgram();
 std::string StandinPath(const char* fileName);
+// The whole content of a text file, empty when there is none (the stand-ins' logs).
+std::string ReadTextFile(const std::string& path);
 // A Unix path as Wine's Z: drive sees it.
 std::string WindowsPath(const std::string& unixPath);
 // A fresh folder holding a copy of the program and the named stand-ins, for a run that must find exactly those

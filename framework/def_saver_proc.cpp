@@ -1,0 +1,339 @@
+// The default procedure of every saver window: when the saver closes, the password before it does, the system
+// commands it swallows, the timer-thread protocol, and the end of the run's message loop.
+#include "framework/credit_flash.h"
+#include "framework/framework.h"
+#include "framework/password.h"
+#include "framework/prefs.h"
+#include "framework/saver_create_param.h"
+#include "framework/saver_state.h"
+#include "framework/settings.h"
+#include "framework/timer.h"
+#include "framework/trace.h"
+
+namespace {
+
+constexpr LRESULT stopTicks = -1;
+
+// A saver window without a parent is the full-screen one; decided afresh for every message.
+bool IsFullScreen(HWND window) {
+    return GetParent(window) == nullptr;
+}
+
+const char* TracePrefix(HWND window) {
+    return IsFullScreen(window) ? "full DefSaverProc" : "preview DefSaverProc";
+}
+
+void TraceFrom(HWND window, const char* text) {
+    TraceLineFrom(TracePrefix(window), text);
+}
+
+void RequestClose(HWND window) {
+    PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+// Closes the saver unless a dialog is open over it, in which case the given text is traced instead.
+void CloseUnlessDialog(HWND window, const char* ignoredText, const char* closingText, bool prefixed = true) {
+    if (dialogActive) {
+        prefixed ? TraceFrom(window, ignoredText) : TraceLine(ignoredText);
+        return;
+    }
+    prefixed ? TraceFrom(window, closingText) : TraceLine(closingText);
+    RequestClose(window);
+}
+
+void TakeSettings(UINT32 delay, INT32 threshold, INT32 activeConfig) {
+    passwordDelay = delay;
+    mouseThreshold = threshold;
+    activeConfigOn = activeConfig;
+}
+
+LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
+    TraceFrom(window, "WM_CREATE...");
+    {
+        SaverSettings settings;
+        TakeSettings(settings.passwordDelay, settings.mouseThreshold, settings.activeConfig);
+    }
+    GetCursorPos(&savedCursorPos);
+    startTick = GetTickCount();
+    dialogActive = 0;
+    if (creation->lpCreateParams) {
+        delete static_cast<SaverCreateParam*>(creation->lpCreateParams);
+        creation->lpCreateParams = nullptr;
+    }
+    CreateTimerSlot(window);
+    if (!currentPrefs.noTimers)
+        PostMessageA(window, SCRINTERNAL_HADENOUGH, 2, 0);
+    if (IsFullScreen(window))
+        ShowCreditFlash(window);
+    return DefWindowProcA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(creation));
+}
+
+// A preview inside a monitor control lives in a dialog that goes on; every other saver window ends the run.
+bool DestroyEndsTheRun(HWND window) {
+    if (IsFullScreen(window))
+        return true;
+    char parentClass[100] = "";
+    GetClassNameA(GetParent(window), parentClass, 99);
+    return lstrcmpA(parentClass, "VeltrixMonitorWindowClass") != 0;
+}
+
+void OnDestroy(HWND window) {
+    TraceFrom(window, "WM_DESTROY: tidying up");
+    ScrStopTimer(window);
+    FreeTimerSlot(window);
+    if (DestroyEndsTheRun(window)) {
+        TraceFrom(window, "POSTQUITMESSAGE from WM_DESTROY!!");
+        PostQuitMessage(2);
+    }
+}
+
+void OnClose(HWND window) {
+    if (!IsFullScreen(window)) {
+        DestroyWindow(window);
+        return;
+    }
+    if (dialogActive) {
+        TraceFrom(window, "WM_CLOSE: active dialog, so ignoring close request");
+        return;
+    }
+    TraceFrom(window, "WM_CLOSE: maybe we need a password");
+    LRESULT verified = 1;
+    if (NeedPassword()) {
+        SendMessageA(window, SCRM_DIALOGACTIVE, 1, 0);
+        TraceFrom(window, "WM_CLOSE: starting verify-password message");
+        verified = SendMessageA(window, SCRM_VERIFYPW, 0, 0);
+        TraceFrom(window, "WM_CLOSE: ending verify-password message");
+        SendMessageA(window, SCRM_DIALOGACTIVE, 0, 0);
+        GetCursorPos(&savedCursorPos);
+    }
+    if (verified) {
+        TraceFrom(window, "WM_CLOSE: password OK, so doing a DestroyWindow");
+        DestroyWindow(window);
+    } else {
+        TraceFrom(window, "WM_CLOSE: not OK, so doing nothing");
+    }
+}
+
+void OnSetCursor(HWND window) {
+    if (IsFullScreen(window) && !currentPrefs.debugWindow) {
+        SetCursor(nullptr);
+    } else {
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    }
+}
+
+void OnActivation(HWND window, WPARAM wParam) {
+    if (!IsFullScreen(window) || currentPrefs.debugWindow || LOWORD(wParam) != 0)
+        return;
+    CloseUnlessDialog(window, "WM_ACTIVATE: but a dialog is active, so ignoring it.",
+                      "WM_ACTIVATE: about to inactivate window, so sending Close");
+}
+
+void OnMouseMove(HWND window) {
+    if (!IsFullScreen(window) || currentPrefs.debugWindow)
+        return;
+    POINT cursor;
+    GetCursorPos(&cursor);
+    INT32 dx = cursor.x - savedCursorPos.x;
+    INT32 dy = cursor.y - savedCursorPos.y;
+    if (dx < 0)
+        dx = -dx;
+    if (dy < 0)
+        dy = -dy;
+    if (dx > mouseThreshold || dy > mouseThreshold) {
+        CloseUnlessDialog(window, "WM_MOUSEMOVE: but dialog active, so ignoring",
+                          "WM_MOUSEMOVE: gone beyond threshold, sending Close");
+    }
+}
+
+void OnButtonDown(HWND window) {
+    if (!IsFullScreen(window))
+        return;
+    CloseUnlessDialog(window, "WM_LBUTTONDOWN: but a dialog is active, so ignoring it.",
+                      "WM_LBUTTONDOWN: sending Close");
+}
+
+bool IsActiveConfigKey(WPARAM key) {
+    return key == VK_SHIFT || key == VK_CONTROL || key == VK_SCROLL;
+}
+
+void RunActiveConfig(HWND window) {
+    TraceFrom(window, "Starting active config dialog");
+    SendMessageA(window, SCRM_DIALOGACTIVE, 1, 0);
+    SendMessageA(window, SCRM_ACTIVECONFIG, 0, 0);
+    SendMessageA(window, SCRM_DIALOGACTIVE, 0, 0);
+    TraceFrom(window, "Finished active config dialog");
+    GetCursorPos(&savedCursorPos);
+}
+
+// Keys and the right button: anything closes, except the keys that may open the configuration over the saver.
+void OnKeyOrRightButton(HWND window, UINT message, WPARAM wParam) {
+    if (!IsFullScreen(window))
+        return;
+    if (message == WM_KEYDOWN && !IsActiveConfigKey(wParam)) {
+        CloseUnlessDialog(window, "WM_KEYDOWN: Misc. key pressed, but active dialog, so ignoring it.",
+                          "WM_KEYDOWN: Misc key pressed: sending Close", false);
+        return;
+    }
+    TraceLine(message == WM_KEYDOWN ? "WM_KEYDOWN: active-config key pressed. Checking..."
+                                    : "WM_RBUTTONDOWN: active-config. checking...");
+    if (dialogActive) {
+        TraceLine("WM_ACTIVE: but dialog is active, so ignoring");
+        return;
+    }
+    if (!currentPrefs.allowActiveConfig || !activeConfigOn) {
+        TraceLine("WM_ACTIVE: but it's not enabled, so sending close");
+        RequestClose(window);
+        return;
+    }
+    RunActiveConfig(window);
+}
+
+// Answers true when the command is swallowed (result 0).
+bool OnSysCommand(HWND window, WPARAM command) {
+    if (!IsFullScreen(window))
+        return false;
+    if (command == SC_SCREENSAVE) {
+        TraceFrom(window, "WM_SYSCOMMAND: gobbling up a SC_SCREENSAVE to stop a new saver from running.");
+        return true;
+    }
+    if (command != SC_CLOSE)
+        return false;
+    if (currentPrefs.debugWindow) {
+        TraceFrom(window, "WM_SYSCOMMAND: should be gobbling up a SC_CLOSE, but am not because we're in debug mode.");
+        return false;
+    }
+    TraceFrom(window, "WM_SYSCOMMAND: gobbling up a SC_CLOSE");
+    return true;
+}
+
+LRESULT OnVerifyPassword(HWND window) {
+    TraceFrom(window, "SCRM_VERIFYPW: going to DoVerifyPwDialog");
+    if (DoVerifyPwDialog(window) == IDOK) {
+        TraceLine("SCRM_VERIFYPW: DoVerifyPw returned IDOK: returning TRUE!");
+        return 1;
+    }
+    TraceLine("SCRM_VERIFYPW: DoVerifyPw returned IDCANCEL: returning FALSE");
+    return 0;
+}
+
+LRESULT OnActiveConfig(HWND window) {
+    TraceFrom(window, "SCRM_ACTIVECONFIG: going to pop up activeconfig");
+    DoConfigDialog(window, 1);
+    return 1;
+}
+
+void OnSettingsChanged(HWND window, WPARAM code, const SettingsSnapshot* snapshot) {
+    if (!IsFullScreen(window) || (code & 0xFFF) != 1 || !snapshot)
+        return;
+    TakeSettings(snapshot->passwordDelay, snapshot->mouseThreshold, snapshot->activeConfig);
+    if (TimerRecord* record = GetTimerRecord(window))
+        SetEvent(record->wakeEvent);
+}
+
+LRESULT OnUnansweredTimer() {
+    const char* stars = "******************************************************************************";
+    TraceLine(stars);
+    TraceLine("** SCRM_TIMER: being turned off. If you want it to keep going, you must return its period.");
+    TraceLine(stars);
+    return stopTicks;
+}
+
+LRESULT OnTickRequest(HWND window, LPARAM lParam) {
+    if (currentPrefs.noTimers || !GetTimerRecord(window))
+        return 0;
+    return SendMessageA(window, SCRM_TIMER, 0, lParam);
+}
+
+void OnStopRequest(HWND window) {
+    if (currentPrefs.noTimers)
+        return;
+    TraceLine("SCRINTERNAL_HADENOUGH: closing down thread...");
+    if (TimerRecord* record = GetTimerRecord(window)) {
+        StopTimerThread(record);
+    } else {
+        ReportError(window, "SCRINTERNAL_HADENOUGH: strangely, the timer has disappeared!", "SCRTIMER error");
+    }
+    SetTimerRecord(window, nullptr);
+}
+
+// Returns true with its result when the timer protocol message was answered; false to pass it on.
+bool OnHadEnough(HWND window, WPARAM request, LPARAM lParam, LRESULT* result) {
+    switch (request) {
+        case 0:
+            *result = OnTickRequest(window, lParam);
+            return true;
+        case 1:
+            OnStopRequest(window);
+            return false;
+        case 2:
+            ScrStartTimer(window);
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    EnsureInitialised();
+    switch (message) {
+        case WM_CREATE:
+            return OnCreate(window, reinterpret_cast<CREATESTRUCTA*>(lParam));
+        case WM_DESTROY:
+            OnDestroy(window);
+            break;
+        case WM_CLOSE:
+            OnClose(window);
+            return 0;
+        case WM_SETCURSOR:
+            OnSetCursor(window);
+            break;
+        case WM_ACTIVATE:
+        case WM_ACTIVATEAPP:
+        case WM_NCACTIVATE:
+            OnActivation(window, wParam);
+            break;
+        case WM_MOUSEMOVE:
+            OnMouseMove(window);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            OnButtonDown(window);
+            break;
+        case WM_KEYUP:
+            if (IsFullScreen(window))
+                TraceFrom(window, "WM_KEYUP: ignoring it");
+            break;
+        case WM_KEYDOWN:
+        case WM_RBUTTONDOWN:
+            OnKeyOrRightButton(window, message, wParam);
+            break;
+        case WM_SYSCOMMAND:
+            if (OnSysCommand(window, wParam))
+                return 0;
+            break;
+        case SCRM_VERIFYPW:
+            return OnVerifyPassword(window);
+        case SCRM_ACTIVECONFIG:
+            return OnActiveConfig(window);
+        case SCRM_SETTINGSCHANGED:
+            OnSettingsChanged(window, wParam, reinterpret_cast<const SettingsSnapshot*>(lParam));
+            return 1;
+        case SCRM_TIMER:
+            return OnUnansweredTimer();
+        case SCRM_DIALOGACTIVE:
+            dialogActive = static_cast<int>(wParam);
+            break;
+        case SCRINTERNAL_HADENOUGH: {
+            LRESULT result = 0;
+            if (OnHadEnough(window, wParam, lParam, &result))
+                return result;
+            break;
+        }
+        default:
+            break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

@@ -1,0 +1,130 @@
+// Whether the screen-saver password must be asked before a full-screen saver closes, and asking the system's
+// password provider. The framework keeps no password itself: the switch is the system's per-user setting and the
+// provider deals with the user.
+#include "framework/password.h"
+
+#include "framework/framework.h"
+#include "framework/handles.h"
+#include "framework/prefs.h"
+#include "framework/saver_state.h"
+#include "framework/trace.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+using VerifyPasswordEntry = BOOL(WINAPI*)(HWND window);
+
+// Only consulted while passwordGate lets the program's preferences decide; then returns 1 or 0, else -1.
+int PreferenceAnswer() {
+    if (!passwordGate)
+        return -1;
+    if (currentPrefs.alwaysPassword)
+        return 1;
+    if (currentPrefs.neverPassword)
+        return 0;
+    return -1;
+}
+
+bool WithinPasswordDelay() {
+    // Unsigned arithmetic absorbs a wrap of the tick counter since the start; a negative delay typed by the user
+    // compares as a very large number, so it never runs out.
+    DWORD elapsedMs = GetTickCount() - startTick;
+    return passwordDelay > elapsedMs / 1000;
+}
+
+// The system's switch: 1 on, 0 off, -1 when it could not be read (the trace of the failed step is written).
+int ReadUsePasswordSwitch() {
+    char keyName[stringBufferSize];
+    if (LoadFrameworkString(IDS_DESKTOP_KEY, keyName) <= 0) {
+        TraceLine("NeedPassword: failed to load screensaver reg. key string. Aborting");
+        return -1;
+    }
+    HKEY opened = nullptr;
+    if (RegOpenKeyA(HKEY_CURRENT_USER, keyName, &opened) != ERROR_SUCCESS) {
+        TraceLine("NeedPassword: could not get screensaver reg. key. Aborting");
+        return -1;
+    }
+    RegistryKey key(opened);
+    char valueName[stringBufferSize];
+    if (LoadFrameworkString(IDS_USE_PASSWORD_VALUE, valueName) <= 0) {
+        key.reset();
+        TraceLine("NeedPassword: failed to load 'usepw' key name. Aborting");
+        return -1;
+    }
+    // Zeroed first: a value shorter than 4 bytes is widened with zero high bytes.
+    DWORD usePassword = 0;
+    DWORD size = sizeof usePassword;
+    LONG status =
+        RegQueryValueExA(key.get(), valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&usePassword), &size);
+    key.reset();
+    if (status != ERROR_SUCCESS) {
+        TraceLine("NeedPassword: failed to get 'usepw' value from registry. Aborting");
+        return -1;
+    }
+    return usePassword != 0 ? 1 : 0;
+}
+
+int CallProvider(VerifyPasswordEntry verify, HWND saverWindow) {
+    // The saver hides the pointer; the provider's dialog needs it.
+    ShowCursor(TRUE);
+    TraceLine("DoVerifyPwDialog: about to do VerifyScreenSavePwd...");
+    BOOL verified = verify(saverWindow);
+    ShowCursor(FALSE);
+    return verified;
+}
+
+}  // namespace
+
+int NeedPassword() {
+    int preferred = PreferenceAnswer();
+    if (preferred >= 0)
+        return preferred;
+    TraceLine("NeedPassword? Checking the timer");
+    if (WithinPasswordDelay()) {
+        TraceLine("Nope, we're within the delay...");
+        return 0;
+    }
+    TraceLine("NeedPassword?: checking the registry");
+    int usePassword = ReadUsePasswordSwitch();
+    if (usePassword < 0)
+        return 0;
+    if (usePassword) {
+        TraceLine("NeedPassword: yes, we do need the password");
+        return 1;
+    }
+    TraceLine("NeedPassword: no, we don't need the password");
+    return 0;
+}
+
+int DoVerifyPwDialog(HWND saverWindow) {
+    TraceLine("DoVerifyPwDialog: using Master Password Router");
+    char libraryName[stringBufferSize];
+    if (LoadFrameworkString(IDS_PWVERIFY_LIBRARY, libraryName) <= 0) {
+        TraceLine("DoVerifyPwDialog: failed to load pwdprovidername string. Aborting");
+        return IDOK;
+    }
+    // Loaded for this one verification and released right after it.
+    LoadedLibrary provider(LoadLibraryA(libraryName));
+    if (!provider) {
+        TraceLine("DoVerifyPwDialog: unable to load pwdprovider library. Aborting");
+        return IDOK;
+    }
+    char entryName[stringBufferSize];
+    if (LoadFrameworkString(IDS_PWVERIFY_ENTRY, entryName) <= 0) {
+        TraceLine("DoVerifyPwDialog: failed to load 'verifypw' string. Aborting");
+        return IDOK;
+    }
+    auto verify = reinterpret_cast<VerifyPasswordEntry>(GetProcAddress(provider.get(), entryName));
+    if (!verify) {
+        TraceLine("DoVerifyPwDialog: could not get verifypw proc address. Aborting");
+        return IDOK;
+    }
+    BOOL verified = CallProvider(verify, saverWindow);
+    provider.reset();
+    if (verified) {
+        TraceLine("DoVerifyPwDialog: verifypwd returned TRUE!. Returing IDOK");
+        return IDOK;
+    }
+    TraceLine("DoVerifyPwDialog: verifypwd returned FALSE. Returning IDCANCEL");
+    return IDCANCEL;
+}

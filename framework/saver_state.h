@@ -1,0 +1,13 @@
+// The saver run state: one set per process, shared by every saver window and renewed by each one's WM_CREATE.
+// Touched only on the thread of the saver windows.
+#pragma once
+
+#include <windows.h>
+
+extern POINT savedCursorPos;  // origin of the mouse-movement threshold
+extern DWORD startTick;       // GetTickCount at the window's creation: start of the password delay
+extern int dialogActive;      // a dialog is open over the saver, so input does not close it
+extern UINT32 passwordDelay;  // seconds after startTick during which no password is asked
+extern INT32 mouseThreshold;  // pixels the cursor may move in x or y before the saver closes
+extern int activeConfigOn;    // the user allows active configuration
+extern int passwordGate;      // lets alwaysPassword / neverPassword decide NeedPassword; set by nothing here

@@ -1,0 +1,216 @@
+// The user's screen-saver settings: their defaults, their registry form under HKCU, and the remembered copies
+// that let the General page's Cancel restore what the user had.
+#include "framework/settings.h"
+
+#include "framework/framework.h"
+#include "framework/handles.h"
+#include "framework/prefs.h"
+#include "framework/trace.h"
+#include "resources/resource_ids.h"
+
+#include <string.h>
+
+namespace {
+
+constexpr UINT32 defaultPasswordDelaySeconds = 60;
+constexpr UINT32 highestPasswordDelayIndex = 1;   // 0 seconds, 1 minutes
+constexpr UINT32 highestMouseThresholdIndex = 3;  // 0 High .. 3 Keyboard only
+
+// Four corner characters and the terminator.
+constexpr DWORD cornerStringSize = 5;
+// Registry character of each corner state, indexed by the state.
+constexpr char cornerCharacters[] = "-YN";
+
+// Queries a number into a zeroed 4-byte buffer, whatever type it was stored with. Data shorter than 4 bytes is
+// thereby widened with zero high bytes, so nothing left over in the buffer is ever taken for part of the value.
+bool QueryNamedNumber(HKEY key, const char* name, DWORD* value) {
+    DWORD data = 0;
+    DWORD size = sizeof data;
+    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS)
+        return false;
+    *value = data;
+    return true;
+}
+
+bool QueryNumber(HKEY key, UINT nameId, DWORD* value) {
+    char name[stringBufferSize];
+    if (LoadFrameworkString(nameId, name) <= 0)
+        return false;
+    return QueryNamedNumber(key, name, value);
+}
+
+BYTE CornerFromCharacter(char character) {
+    if (character == 'N')
+        return cornerNever;
+    if (character == 'Y')
+        return cornerNow;
+    return cornerDefault;
+}
+
+char CharacterFromCorner(BYTE state) {
+    // A state outside the table would index past it; such a corner is stored as Default.
+    if (state >= sizeof cornerCharacters - 1)
+        return cornerCharacters[cornerDefault];
+    return cornerCharacters[state];
+}
+
+// A string longer than four characters does not fit the buffer: the query fails and the corners stay.
+void ReadCorners(HKEY key, SaverSettings* settings) {
+    char name[stringBufferSize];
+    if (LoadFrameworkString(IDS_REG_MOUSE_CORNERS, name) <= 0)
+        return;
+    char text[cornerStringSize] = {};
+    DWORD size = sizeof text;
+    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS)
+        return;
+    bool ended = false;
+    for (int corner = 0; corner < 4; ++corner) {
+        ended = ended || text[corner] == '\0';
+        settings->corners[corner] = ended ? cornerDefault : CornerFromCharacter(text[corner]);
+    }
+}
+
+void ReadNumbers(HKEY key, SaverSettings* settings) {
+    DWORD value = 0;
+    if (QueryNumber(key, IDS_REG_PASSWORD_DELAY, &value))
+        settings->passwordDelay = value;
+    if (QueryNumber(key, IDS_REG_PASSWORD_DELAY_INDEX, &value))
+        settings->passwordDelayIndex = value > highestPasswordDelayIndex ? highestPasswordDelayIndex : value;
+    if (QueryNumber(key, IDS_REG_MOUSE_THRESHOLD, &value))
+        settings->mouseThreshold = static_cast<INT32>(value);
+
+    // The index is limited even when its value is missing, but not when its name cannot be loaded.
+    char name[stringBufferSize];
+    if (LoadFrameworkString(IDS_REG_MOUSE_THRESHOLD_INDEX, name) <= 0)
+        return;
+    if (QueryNamedNumber(key, name, &value))
+        settings->mouseThresholdIndex = value;
+    if (settings->mouseThresholdIndex > highestMouseThresholdIndex)
+        settings->mouseThresholdIndex = highestMouseThresholdIndex;
+}
+
+// A saver that does not offer a setting neither reads nor writes it, so another saver's value survives.
+void ReadOptionalFlags(HKEY key, SaverSettings* settings) {
+    DWORD value = 0;
+    if (currentPrefs.allowMuteSound && QueryNumber(key, IDS_REG_MUTE_SOUND, &value))
+        settings->muteSound = static_cast<INT32>(value);
+    if (currentPrefs.allowActiveConfig && QueryNumber(key, IDS_REG_ACTIVE_CONFIG, &value))
+        settings->activeConfig = static_cast<INT32>(value);
+}
+
+void WriteValue(HKEY key, UINT nameId, DWORD type, const void* data, DWORD size) {
+    char name[stringBufferSize];
+    if (LoadFrameworkString(nameId, name) <= 0)
+        return;
+    RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+}
+
+void WriteNumber(HKEY key, UINT nameId, DWORD value) {
+    WriteValue(key, nameId, REG_DWORD, &value, sizeof value);
+}
+
+void WriteCorners(HKEY key, const SaverSettings* settings) {
+    char text[cornerStringSize] = {};
+    for (int corner = 0; corner < 4; ++corner) text[corner] = CharacterFromCorner(settings->corners[corner]);
+    WriteValue(key, IDS_REG_MOUSE_CORNERS, REG_SZ, text, cornerStringSize);
+}
+
+}  // namespace
+
+SaverSettings::SaverSettings()
+    : initialising(0),
+      corners{cornerDefault, cornerDefault, cornerDefault, cornerDefault},
+      rememberedCorners{},
+      muteSound(0),
+      rememberedMuteSound(0),
+      mouseThreshold(0),
+      rememberedMouseThreshold(0),
+      mouseThresholdIndex(0),
+      rememberedMouseThresholdIndex(0),
+      passwordDelay(defaultPasswordDelaySeconds),
+      rememberedPasswordDelay(0),
+      passwordDelayIndex(0),
+      rememberedPasswordDelayIndex(0),
+      activeConfig(0),
+      rememberedActiveConfig(0) {
+    ReadRegistry(this);
+    RememberValues(this);
+}
+
+void ReadRegistry(SaverSettings* settings) {
+    char path[stringBufferSize];
+    if (LoadFrameworkString(IDS_REG_SETTINGS_KEY, path) <= 0)
+        return;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS)
+        return;
+    RegistryKey key(opened);
+    ReadNumbers(key.get(), settings);
+    ReadCorners(key.get(), settings);
+    ReadOptionalFlags(key.get(), settings);
+}
+
+LONG WriteRegistry(const SaverSettings* settings) {
+    TraceLine("Veltrix: GeneralDialog: WriteRegistry.");
+    char path[stringBufferSize];
+    if (LoadFrameworkString(IDS_REG_SETTINGS_KEY, path) <= 0)
+        return ERROR_SUCCESS;
+    HKEY key = nullptr;
+    LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (status != ERROR_SUCCESS)
+        return status;
+    WriteNumber(key, IDS_REG_PASSWORD_DELAY, settings->passwordDelay);
+    WriteNumber(key, IDS_REG_PASSWORD_DELAY_INDEX, settings->passwordDelayIndex);
+    WriteNumber(key, IDS_REG_MOUSE_THRESHOLD, static_cast<DWORD>(settings->mouseThreshold));
+    WriteNumber(key, IDS_REG_MOUSE_THRESHOLD_INDEX, settings->mouseThresholdIndex);
+    WriteCorners(key, settings);
+    if (currentPrefs.allowMuteSound)
+        WriteNumber(key, IDS_REG_MUTE_SOUND, static_cast<DWORD>(settings->muteSound));
+    if (currentPrefs.allowActiveConfig)
+        WriteNumber(key, IDS_REG_ACTIVE_CONFIG, static_cast<DWORD>(settings->activeConfig));
+    return RegCloseKey(key);
+}
+
+void RememberValues(SaverSettings* settings) {
+    memcpy(settings->rememberedCorners, settings->corners, sizeof settings->corners);
+    settings->rememberedMuteSound = settings->muteSound;
+    settings->rememberedMouseThreshold = settings->mouseThreshold;
+    settings->rememberedMouseThresholdIndex = settings->mouseThresholdIndex;
+    settings->rememberedPasswordDelay = settings->passwordDelay;
+    settings->rememberedPasswordDelayIndex = settings->passwordDelayIndex;
+    settings->rememberedActiveConfig = settings->activeConfig;
+}
+
+int RevertValues(SaverSettings* settings) {
+    bool unchanged = memcmp(settings->corners, settings->rememberedCorners, sizeof settings->corners) == 0 &&
+                     settings->muteSound == settings->rememberedMuteSound &&
+                     settings->mouseThreshold == settings->rememberedMouseThreshold &&
+                     settings->mouseThresholdIndex == settings->rememberedMouseThresholdIndex &&
+                     settings->passwordDelay == settings->rememberedPasswordDelay &&
+                     settings->passwordDelayIndex == settings->rememberedPasswordDelayIndex &&
+                     settings->activeConfig == settings->rememberedActiveConfig;
+    if (unchanged)
+        return 0;
+    memcpy(settings->corners, settings->rememberedCorners, sizeof settings->corners);
+    settings->muteSound = settings->rememberedMuteSound;
+    settings->mouseThreshold = settings->rememberedMouseThreshold;
+    settings->mouseThresholdIndex = settings->rememberedMouseThresholdIndex;
+    settings->passwordDelay = settings->rememberedPasswordDelay;
+    settings->passwordDelayIndex = settings->rememberedPasswordDelayIndex;
+    settings->activeConfig = settings->rememberedActiveConfig;
+    return 1;
+}
+
+void FillSnapshot(const SaverSettings& settings, SettingsSnapshot* snapshot) {
+    memcpy(snapshot->corners, settings.corners, sizeof snapshot->corners);
+    snapshot->muteSound = settings.muteSound;
+    snapshot->mouseThreshold = settings.mouseThreshold;
+    snapshot->passwordDelay = settings.passwordDelay;
+    snapshot->activeConfig = settings.activeConfig;
+}
+
+void ScrGetSettings(SettingsSnapshot* snapshot) {
+    EnsureInitialised();
+    SaverSettings settings;
+    FillSnapshot(settings, snapshot);
+}

@@ -1,0 +1,213 @@
+#include "framework/timer.h"
+
+#include <stdio.h>
+
+#include "framework/framework.h"
+#include "framework/handles.h"
+#include "framework/prefs.h"
+#include "framework/trace.h"
+
+namespace {
+
+constexpr char timerSlotName[] = "PROP_VELTRIXTIMERDATA";
+constexpr DWORD timerStackSize = 4096;
+constexpr LRESULT stopTicks = -1;
+constexpr DWORD queueReadyWaitMs = 5000;
+
+bool IsActive(TimerRecord* record) {
+    CriticalSectionLock lock(&record->lock);
+    return record->active != 0;
+}
+
+void ReportThreadMessage(const MSG& message) {
+    char text[200];
+    snprintf(text, sizeof text, "Thread message: msg=%x wParam=%x lParam=%x", message.message,
+             static_cast<unsigned>(message.wParam), static_cast<unsigned>(message.lParam));
+    TraceLine(text);
+    DebugMessageBox(nullptr, text, "Thread message");
+}
+
+// Waits until the deadline counted from the tick's start, or until the window wakes us.
+void WaitForNextTick(TimerRecord* record, DWORD tickStart, DWORD tickEnd, DWORD period) {
+    DWORD deadline = tickStart + period;
+    DWORD wait = deadline > tickEnd ? deadline - tickEnd : 0;
+    if (wait == 0) {
+        Sleep(0);
+        return;
+    }
+    if (WaitForSingleObject(record->wakeEvent, wait) == WAIT_OBJECT_0)
+        ResetEvent(record->wakeEvent);
+}
+
+void AddToTimerThreadList(HANDLE thread) {
+    CriticalSectionLock lock(&timerListLock);
+    timerThreadList = new TimerThreadNode{thread, timerThreadList};
+}
+
+}  // namespace
+
+DWORD WINAPI TimerThread(void* parameter) {
+    TimerRecord* record = static_cast<TimerRecord*>(parameter);
+    HWND window = record->window;
+    // Make our message queue before anyone may post a stop to it: a stop posted to a thread without a queue is
+    // lost, and the thread would tick for ever.
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    SetEvent(record->queueReady);
+
+    bool quit = false;
+    bool hadEnough = false;
+    // Once ticks are no longer wanted the only thing left is the WM_QUIT of the stop; wait for it without
+    // spending the processor.
+    bool waitingForQuit = false;
+    while (!quit) {
+        bool fetched = false;
+        if (hadEnough || waitingForQuit) {
+            BOOL result = GetMessageA(&message, nullptr, 0, 0);
+            fetched = result >= 0;
+            if (result <= 0)
+                quit = true;
+        } else {
+            fetched = PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE;
+            if (fetched && message.message == WM_QUIT)
+                quit = true;
+        }
+        if (fetched && message.message != WM_QUIT)
+            ReportThreadMessage(message);
+        if (quit || hadEnough || waitingForQuit)
+            continue;
+        if (!IsActive(record)) {
+            waitingForQuit = true;
+            continue;
+        }
+
+        DWORD tickStart = GetTickCount();
+        LRESULT answer = SendMessageA(window, SCRINTERNAL_HADENOUGH, 0, 0);
+        DWORD tickEnd = GetTickCount();
+        if (answer == 0)
+            continue;
+        if (answer == stopTicks) {
+            TraceLine("Thread: infinite delay specified, so posting a 'had enough'");
+            hadEnough = true;
+            PostMessageA(window, SCRINTERNAL_HADENOUGH, 1, 0);
+            continue;
+        }
+        WaitForNextTick(record, tickStart, tickEnd, static_cast<DWORD>(answer));
+    }
+
+    TraceLine("Thread coming to an end. Deleting threaddata");
+    CloseHandle(record->wakeEvent);
+    CloseHandle(record->queueReady);
+    DeleteCriticalSection(&record->lock);
+    delete record;
+    return 0;
+}
+
+void ScrStartTimer(HWND window) {
+    EnsureInitialised();
+    if (currentPrefs.noTimers) {
+        TraceLine("ScrStartTimer: Timers have been turned off in the prefs: they are not being initialized");
+        return;
+    }
+    TraceLine("ScrStartTimer: creating a timer...");
+    // A window without a slot could never find its record again, so nothing could stop the thread.
+    if (!GetPropA(window, timerSlotName)) {
+        TraceLine("ScrStartTimer: the window has no timer slot, so no timer can be stopped: not starting one");
+        return;
+    }
+    if (GetTimerRecord(window)) {
+        TraceLine("ScrStartTimer: cannot restart, because one was already there!");
+        return;
+    }
+    TimerRecord* record = new TimerRecord();
+    SetTimerRecord(window, record);
+    TraceLine("ScrStartTimer: am able to work with timers!");
+    InitializeCriticalSection(&record->lock);
+    record->wakeEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    record->queueReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    record->window = window;
+    record->active = 1;
+    record->threadHandle = CreateThread(nullptr, timerStackSize, TimerThread, record, 0, &record->threadId);
+    if (!record->threadHandle) {
+        SetTimerRecord(window, nullptr);
+        CloseHandle(record->wakeEvent);
+        CloseHandle(record->queueReady);
+        DeleteCriticalSection(&record->lock);
+        delete record;
+        return;
+    }
+    AddToTimerThreadList(record->threadHandle);
+    SetThreadPriority(record->threadHandle, GetThreadPriority(GetCurrentThread()) - 1);
+    // The thread only makes its queue here; it sends nothing to this thread before, so waiting cannot deadlock.
+    WaitForSingleObject(record->queueReady, queueReadyWaitMs);
+}
+
+void StopTimerThread(TimerRecord* record) {
+    {
+        CriticalSectionLock lock(&record->lock);
+        record->active = 0;
+    }
+    PostThreadMessageA(record->threadId, WM_QUIT, 0, 0);
+}
+
+void ScrStopTimer(HWND window) {
+    if (!window) {
+        TraceLine("ScrStopTimer: hwnd is null!");
+        return;
+    }
+    EnsureInitialised();
+    if (currentPrefs.noTimers) {
+        TraceLine("ScrStopTimer: Timers have been turned off: you can not destroy them.");
+        return;
+    }
+    TimerRecord* record = GetTimerRecord(window);
+    if (!record) {
+        TraceLine("ScrStopTimer: the timer had already been destroyed. This isn't necessarily bad.");
+        return;
+    }
+    TraceLine("ScrStopTimer: destroying timer...");
+    StopTimerThread(record);
+    SetTimerRecord(window, nullptr);
+}
+
+void CreateTimerSlot(HWND window) {
+    HLOCAL slot = LocalAlloc(LMEM_ZEROINIT, sizeof(TimerRecord*));
+    if (!slot)
+        return;
+    if (void* contents = LocalLock(slot)) {
+        *static_cast<TimerRecord**>(contents) = nullptr;
+        LocalUnlock(slot);
+    }
+    SetPropA(window, timerSlotName, slot);
+}
+
+void SetTimerRecord(HWND window, TimerRecord* record) {
+    HLOCAL slot = static_cast<HLOCAL>(GetPropA(window, timerSlotName));
+    if (!slot)
+        return;
+    void* contents = LocalLock(slot);
+    if (!contents)
+        return;
+    *static_cast<TimerRecord**>(contents) = record;
+    LocalUnlock(slot);
+}
+
+TimerRecord* GetTimerRecord(HWND window) {
+    HLOCAL slot = static_cast<HLOCAL>(GetPropA(window, timerSlotName));
+    if (!slot)
+        return nullptr;
+    void* contents = LocalLock(slot);
+    if (!contents)
+        return nullptr;
+    TimerRecord* record = *static_cast<TimerRecord**>(contents);
+    LocalUnlock(slot);
+    return record;
+}
+
+void FreeTimerSlot(HWND window) {
+    HLOCAL slot = static_cast<HLOCAL>(GetPropA(window, timerSlotName));
+    if (!slot)
+        return;
+    LocalFree(slot);
+    RemovePropA(window, timerSlotName);
+}

@@ -1,0 +1,339 @@
+#include "framework/credit_flash.h"
+#include "framework/framework.h"
+#include "framework/prefs.h"
+#include "support/veltrix_test.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr char saverClassName[] = "CreditFlashTestSaver";
+constexpr COLORREF flashBackground = RGB(192, 192, 192);
+constexpr COLORREF creditInk = RGB(144, 32, 0);
+
+bool IsButtonMessage(UINT message) {
+    return message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_RBUTTONDOWN ||
+           message == WM_MBUTTONDOWN;
+}
+
+// Button messages that reached the test's saver window.
+std::vector<UINT> saverButtons;
+
+LRESULT CALLBACK TestSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsButtonMessage(message))
+        saverButtons.push_back(message);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// What a subclass of one flash window saw.
+struct FlashWatch {
+    WNDPROC original = nullptr;
+    bool closed = false;
+    bool destroyed = false;
+    LONG userDataBeforeDestroy = 0;
+    LONG userDataAfterDestroy = 0;
+    std::vector<UINT> buttons;
+};
+FlashWatch watch;
+
+LRESULT CALLBACK WatchingFlashProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE)
+        watch.closed = true;
+    if (IsButtonMessage(message))
+        watch.buttons.push_back(message);
+    if (message != WM_DESTROY)
+        return CallWindowProcA(watch.original, window, message, wParam, lParam);
+    watch.userDataBeforeDestroy = GetWindowLongA(window, GWL_USERDATA);
+    LRESULT result = CallWindowProcA(watch.original, window, message, wParam, lParam);
+    watch.userDataAfterDestroy = GetWindowLongA(window, GWL_USERDATA);
+    watch.destroyed = true;
+    return result;
+}
+
+void Watch(HWND flash) {
+    watch = FlashWatch();
+    watch.original =
+        reinterpret_cast<WNDPROC>(SetWindowLongA(flash, GWL_WNDPROC, reinterpret_cast<LONG>(WatchingFlashProc)));
+}
+
+HFONT MakeFont(LONG height) {
+    LOGFONTA description = {};
+    description.lfHeight = height;
+    description.lfWeight = 700;
+    description.lfItalic = 1;
+    description.lfPitchAndFamily = 0x22;
+    return CreateFontIndirectA(&description);
+}
+
+SIZE CreditExtent(LONG fontHeight) {
+    HFONT font = MakeFont(fontHeight);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent = {};
+    GetTextExtentPoint32A(dc, creditText, lstrlenA(creditText), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return extent;
+}
+
+RECT RectInParent(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// A 32-bit top-down picture of width × height pixels with a memory DC drawing into it.
+class Picture {
+public:
+    Picture(int width, int height) : width_(width), height_(height) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+        old_ = SelectObject(dc_, bitmap_);
+    }
+    ~Picture() {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    HDC dc() const { return dc_; }
+    COLORREF At(int x, int y) const {
+        DWORD pixel = bits_[y * width_ + x];
+        return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+    // The smallest rectangle holding every pixel that is not the background.
+    RECT InkBounds(COLORREF background) const {
+        RECT bounds = {width_, height_, 0, 0};
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                if (At(x, y) == background)
+                    continue;
+                bounds.left = std::min<LONG>(bounds.left, x);
+                bounds.top = std::min<LONG>(bounds.top, y);
+                bounds.right = std::max<LONG>(bounds.right, x + 1);
+                bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
+            }
+        }
+        return bounds;
+    }
+    int Count(COLORREF colour) const {
+        int count = 0;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) count += At(x, y) == colour;
+        return count;
+    }
+
+private:
+    int width_, height_;
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+    DWORD* bits_ = nullptr;
+};
+
+class CreditFlash : public VeltrixTest {
+protected:
+    void SetUp() override {
+        EnsureInitialised();
+        WNDCLASSEXA saverClass = {};
+        saverClass.cbSize = sizeof saverClass;
+        saverClass.lpfnWndProc = TestSaverProc;
+        saverClass.hInstance = GetModuleHandleA(nullptr);
+        saverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        saverClass.lpszClassName = saverClassName;
+        RegisterClassExA(&saverClass);
+    }
+    void TearDown() override {
+        for (HWND saver : savers) DestroyWindow(saver);
+        VeltrixTest::TearDown();
+    }
+    // A top-level window standing in for a full-screen saver window.
+    HWND MakeSaverWindow() {
+        HWND saver = CreateWindowExA(0, saverClassName, "saver", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 640,
+                                     480, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        savers.push_back(saver);
+        return saver;
+    }
+    static HWND FlashOf(HWND saver) { return FindWindowExA(saver, nullptr, "ScrFlash", nullptr); }
+    std::vector<HWND> savers;
+};
+
+TEST_F(CreditFlash, ChildAtTheTopLeftOfAClassRegisteredOnce) {
+    HWND saver = MakeSaverWindow();
+    ShowCreditFlash(saver);
+    HWND flash = FlashOf(saver);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(GetParent(flash), saver);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(flash, GWL_STYLE)), 0x52000000u);
+    EXPECT_EQ(GetWindowLongA(flash, GWL_EXSTYLE), 0);
+    char caption[20] = "";
+    GetWindowTextA(flash, caption, sizeof caption);
+    EXPECT_STREQ(caption, "ScrFlash");
+
+    WNDCLASSEXA info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetClassInfoExA(frameworkInstance, "ScrFlash", &info));
+    EXPECT_EQ(info.style, 0u);
+    EXPECT_EQ(info.lpfnWndProc, CreditFlashProc);
+    EXPECT_EQ(info.cbClsExtra, 0);
+    EXPECT_EQ(info.cbWndExtra, 0);
+    EXPECT_EQ(info.hIcon, nullptr);
+    EXPECT_EQ(info.hCursor, LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_EQ(info.hbrBackground, GetStockObject(LTGRAY_BRUSH));
+
+    // A second full-screen window of the same process gets its own flash of the same class.
+    HWND secondSaver = MakeSaverWindow();
+    ShowCreditFlash(secondSaver);
+    HWND secondFlash = FlashOf(secondSaver);
+    ASSERT_NE(secondFlash, nullptr);
+    EXPECT_NE(secondFlash, flash);
+    EXPECT_EQ(GetClassLongA(secondFlash, GCW_ATOM), GetClassLongA(flash, GCW_ATOM));
+    EXPECT_TRUE(IsWindow(flash));
+}
+
+TEST_F(CreditFlash, FitsTheTextWithASmallerFontForTheDebugWindow) {
+    struct FontCase {
+        INT32 debugWindow;
+        LONG fontHeight;
+    };
+    const FontCase cases[] = {{0, 18}, {1, 7}};
+    LONG widths[2] = {};
+    for (int index = 0; index < 2; ++index) {
+        SCOPED_TRACE(cases[index].fontHeight);
+        SaverPrefs* prefs = ScrGetPrefs();
+        prefs->debugWindow = cases[index].debugWindow;
+        ScrSetPrefs(prefs);
+        HWND saver = MakeSaverWindow();
+        ShowCreditFlash(saver);
+        HWND flash = FlashOf(saver);
+        ASSERT_NE(flash, nullptr);
+        SIZE extent = CreditExtent(cases[index].fontHeight);
+        ASSERT_GT(extent.cx, 0);
+        RECT rect = RectInParent(flash);
+        EXPECT_EQ(rect.left, 0);
+        EXPECT_EQ(rect.top, 0);
+        EXPECT_EQ(rect.right - rect.left, extent.cx * 11 / 10);
+        EXPECT_EQ(rect.bottom - rect.top, extent.cy * 20 / 10);
+        widths[index] = rect.right - rect.left;
+    }
+    EXPECT_LT(widths[1], widths[0]);
+    SaverPrefs* prefs = ScrGetPrefs();
+    prefs->debugWindow = 0;
+    ScrSetPrefs(prefs);
+}
+
+TEST_F(CreditFlash, PaintsTheCreditCentredInItsColour) {
+    HWND saver = MakeSaverWindow();
+    ShowCreditFlash(saver);
+    HWND flash = FlashOf(saver);
+    ASSERT_NE(flash, nullptr);
+    RedrawWindow(flash, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT rect;
+    GetClientRect(flash, &rect);
+    const int width = rect.right, height = rect.bottom;
+
+    Picture shown(width, height);
+    HDC flashDC = GetDC(flash);
+    BitBlt(shown.dc(), 0, 0, width, height, flashDC, 0, 0, SRCCOPY);
+    ReleaseDC(flash, flashDC);
+
+    // The same text with its cell placed in the middle of the box, drawn here.
+    Picture expected(width, height);
+    HBRUSH grey = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    FillRect(expected.dc(), &rect, grey);
+    HFONT font = MakeFont(18);
+    HGDIOBJ oldFont = SelectObject(expected.dc(), font);
+    SIZE extent = {};
+    GetTextExtentPoint32A(expected.dc(), creditText, lstrlenA(creditText), &extent);
+    SetBkMode(expected.dc(), TRANSPARENT);
+    SetTextColor(expected.dc(), creditInk);
+    TextOutA(expected.dc(), (width - extent.cx) / 2, (height - extent.cy) / 2, creditText, lstrlenA(creditText));
+    SelectObject(expected.dc(), oldFont);
+    DeleteObject(font);
+
+    EXPECT_EQ(shown.At(0, 0), flashBackground);
+    EXPECT_EQ(shown.At(width - 1, height - 1), flashBackground);
+    EXPECT_GT(shown.Count(creditInk), 0);
+    RECT shownInk = shown.InkBounds(flashBackground);
+    RECT expectedInk = expected.InkBounds(flashBackground);
+    EXPECT_NEAR(shownInk.left, expectedInk.left, 1);
+    EXPECT_NEAR(shownInk.right, expectedInk.right, 1);
+    EXPECT_NEAR(shownInk.top, expectedInk.top, 1);
+    EXPECT_NEAR(shownInk.bottom, expectedInk.bottom, 1);
+}
+
+TEST_F(CreditFlash, ClosesItselfOnItsTimerAndFreesItsData) {
+    HWND saver = MakeSaverWindow();
+    ShowCreditFlash(saver);
+    HWND flash = FlashOf(saver);
+    ASSERT_NE(flash, nullptr);
+    Watch(flash);
+    PumpMessages();
+    EXPECT_TRUE(IsWindow(flash));
+    EXPECT_NE(GetWindowLongA(flash, GWL_USERDATA), 0);
+
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(flash); }, 20000));
+    EXPECT_TRUE(watch.closed);
+    EXPECT_TRUE(watch.destroyed);
+    EXPECT_NE(watch.userDataBeforeDestroy, 0);
+    EXPECT_EQ(watch.userDataAfterDestroy, 0);
+    EXPECT_TRUE(IsWindow(saver));
+}
+
+TEST_F(CreditFlash, GoesWithItsSaverWindow) {
+    HWND saver = MakeSaverWindow();
+    ShowCreditFlash(saver);
+    HWND flash = FlashOf(saver);
+    ASSERT_NE(flash, nullptr);
+    Watch(flash);
+    DestroyWindow(saver);
+    EXPECT_FALSE(IsWindow(flash));
+    EXPECT_TRUE(watch.destroyed);
+    EXPECT_FALSE(watch.closed);
+    EXPECT_NE(watch.userDataBeforeDestroy, 0);
+    EXPECT_EQ(watch.userDataAfterDestroy, 0);
+    // Its timer went with it: nothing arrives for it later.
+    PumpUntil([] { return false; }, 200);
+}
+
+TEST_F(CreditFlash, ClicksOnTheBoxGoToItNotToTheSaver) {
+    HWND saver = MakeSaverWindow();
+    ShowCreditFlash(saver);
+    HWND flash = FlashOf(saver);
+    ASSERT_NE(flash, nullptr);
+    Watch(flash);
+    saverButtons.clear();
+    RECT rect = RectInParent(flash);
+    POINT inSaver = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    // Where the system sends a click: the child under the point, if it answers the hit test as its client area.
+    EXPECT_EQ(ChildWindowFromPointEx(saver, inSaver, CWP_SKIPINVISIBLE), flash);
+    POINT onScreen = inSaver;
+    ClientToScreen(saver, &onScreen);
+    EXPECT_EQ(SendMessageA(flash, WM_NCHITTEST, 0, MAKELPARAM(onScreen.x, onScreen.y)), HTCLIENT);
+
+    POINT inFlash = inSaver;
+    MapWindowPoints(saver, flash, &inFlash, 1);
+    for (UINT button : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_MBUTTONDOWN})
+        PostMessageA(flash, button, 0, MAKELPARAM(inFlash.x, inFlash.y));
+    PumpMessages();
+    EXPECT_EQ(watch.buttons.size(), 4u);
+    EXPECT_TRUE(saverButtons.empty());
+    EXPECT_TRUE(IsWindow(flash));
+    EXPECT_TRUE(IsWindow(saver));
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include "framework/framework.h"
+#include "framework/prefs.h"
+#include "framework/saver_state.h"
+#include "framework/timer.h"
+#include "support/process_runner.h"
+#include "support/saver_window_fixture.h"
+
+namespace {
+
+constexpr DWORD closeWaitMs = 2000;
+constexpr DWORD surviveMs = 150;
+
+struct InputCase {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    bool fullScreenCloses;
+    bool debugWindowCloses;
+};
+
+void PrintTo(const InputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaverInput : public SaverWindowTest, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(SaverInput, FullScreenClosesOnInputAndEndsTheRunWithTwo) {
+    HWND saver = MakeFullScreen();
+    PumpFor(50);
+    SendMessageA(saver, GetParam().message, GetParam().wParam, 0);
+    if (GetParam().fullScreenCloses) {
+        EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs));
+        EXPECT_EQ(quitCode, 2);
+    } else {
+        PumpFor(surviveMs);
+        EXPECT_TRUE(IsWindow(saver));
+        EXPECT_EQ(quitCode, -1);
+    }
+}
+
+TEST_P(SaverInput, DebugWindowClosesOnlyOnKeysAndButtons) {
+    currentPrefs.debugWindow = 1;
+    HWND saver = MakeFullScreen();
+    PumpFor(50);
+    SendMessageA(saver, GetParam().message, GetParam().wParam, 0);
+    if (GetParam().debugWindowCloses) {
+        EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs));
+    } else {
+        PumpFor(surviveMs);
+        EXPECT_TRUE(IsWindow(saver));
+    }
+}
+
+TEST_P(SaverInput, PreviewIgnoresEveryInput) {
+    HWND preview = MakePreview();
+    PumpFor(50);
+    SendMessageA(preview, GetParam().message, GetParam().wParam, 0);
+    PumpFor(surviveMs);
+    EXPECT_TRUE(IsWindow(preview));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, SaverInput,
+    ::testing::Values(
+        InputCase{"KeyA", WM_KEYDOWN, 'A', true, true}, InputCase{"KeyEscape", WM_KEYDOWN, VK_ESCAPE, true, true},
+        // The active-configuration keys close too: this saver does not allow active configuration.
+        InputCase{"KeyShift", WM_KEYDOWN, VK_SHIFT, true, true},
+        InputCase{"KeyControl", WM_KEYDOWN, VK_CONTROL, true, true},
+        InputCase{"KeyScrollLock", WM_KEYDOWN, VK_SCROLL, true, true},
+        InputCase{"LeftButton", WM_LBUTTONDOWN, 0, true, true},
+        InputCase{"MiddleButton", WM_MBUTTONDOWN, 0, true, true},
+        InputCase{"RightButton", WM_RBUTTONDOWN, 0, true, true},
+        InputCase{"Deactivate", WM_ACTIVATE, WA_INACTIVE, true, false},
+        InputCase{"DeactivateApp", WM_ACTIVATEAPP, FALSE, true, false},
+        InputCase{"NcDeactivate", WM_NCACTIVATE, FALSE, true, false},
+        InputCase{"Activate", WM_ACTIVATE, WA_ACTIVE, false, false}, InputCase{"KeyUp", WM_KEYUP, 'A', false, false},
+        InputCase{"AltKey", WM_SYSKEYDOWN, 'X', false, false}, InputCase{"ButtonUp", WM_LBUTTONUP, 0, false, false}));
+
+class SaverWindowBehaviour : public SaverWindowTest {};
+
+TEST_F(SaverWindowBehaviour, MovementBeyondTheThresholdCloses) {
+    SetRegistryDword(screenSaversKey, "Mouse Threshold", 10);
+    SetCursorPos(200, 200);
+    HWND saver = MakeFullScreen();
+    PumpFor(50);
+    ASSERT_EQ(mouseThreshold, 10);
+    const POINT stays[] = {{210, 190}, {190, 210}, {200, 200}};
+    for (POINT point : stays) {
+        SetCursorPos(point.x, point.y);
+        SendMessageA(saver, WM_MOUSEMOVE, 0, 0);
+        PumpFor(30);
+        EXPECT_TRUE(IsWindow(saver)) << point.x << "," << point.y;
+    }
+    SetCursorPos(200, 211);
+    SendMessageA(saver, WM_MOUSEMOVE, 0, 0);
+    EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs));
+}
+
+TEST_F(SaverWindowBehaviour, ZeroThresholdClosesOnAnyMovementButNotWithoutOne) {
+    SetCursorPos(100, 100);
+    HWND saver = MakeFullScreen();
+    PumpFor(50);
+    SendMessageA(saver, WM_MOUSEMOVE, 0, 0);  // the message alone: the cursor has not moved
+    PumpFor(30);
+    EXPECT_TRUE(IsWindow(saver));
+    SetCursorPos(101, 100);
+    SendMessageA(saver, WM_MOUSEMOVE, 0, 0);
+    EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs));
+}
+
+TEST_F(SaverWindowBehaviour, TracesTheDesignTexts) {
+    currentPrefs.debugTrace = 1;
+    HWND saver = MakeFullScreen();
+    PumpFor(50);
+    SendMessageA(saver, WM_KEYUP, 'A', 0);
+    SendMessageA(saver, WM_KEYDOWN, 'A', 0);
+    EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs));
+    std::vector<std::string> texts = traces.Texts();
+    auto has = [&](const char* text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+    EXPECT_TRUE(has("full DefSaverProc: WM_CREATE..."));
+    EXPECT_TRUE(has("full DefSaverProc: WM_KEYUP: ignoring it"));
+    EXPECT_TRUE(has("WM_KEYDOWN: Misc key pressed: sending Close"));
+    EXPECT_TRUE(has("full DefSaverProc: WM_CLOSE: maybe we need a password"));
+    EXPECT_TRUE(has("NeedPassword? Checking the timer"));
+    EXPECT_TRUE(has("Nope, we're within the delay..."));
+    EXPECT_TRUE(has("full DefSaverProc: WM_CLOSE: password OK, so doing a DestroyWindow"));
+    EXPECT_TRUE(has("full DefSaverProc: WM_DESTROY: tidying up"));
+    EXPECT_TRUE(has("full DefSaverProc: POSTQUITMESSAGE from WM_DESTROY!!"));
+}
+
+TEST_F(SaverWindowBehaviour, ActiveDialogDropsCloseRequests) {
+    currentPrefs.debugTrace = 1;
+    HWND saver = MakeFullScreen();
+    PumpFor(50);
+    EXPECT_EQ(SendMessageA(saver, SCRM_DIALOGACTIVE, 1, 0), 0);
+    SendMessageA(saver, WM_KEYDOWN, 'A', 0);
+    SendMessageA(saver, WM_LBUTTONDOWN, 0, 0);
+    SendMessageA(saver, WM_ACTIVATE, WA_INACTIVE, 0);
+    SendMessageA(saver, WM_RBUTTONDOWN, 0, 0);
+    SendMessageA(saver, WM_CLOSE, 0, 0);
+    PumpFor(surviveMs);
+    EXPECT_TRUE(IsWindow(saver));
+    EXPECT_TRUE(traces.Contains("WM_KEYDOWN: Misc. key pressed, but active dialog, so ignoring it."));
+    EXPECT_TRUE(traces.Contains("full DefSaverProc: WM_LBUTTONDOWN: but a dialog is active, so ignoring it."));
+    EXPECT_TRUE(traces.Contains("full DefSaverProc: WM_ACTIVATE: but a dialog is active, so ignoring it."));
+    EXPECT_TRUE(traces.Contains("WM_ACTIVE: but dialog is active, so ignoring"));
+    EXPECT_TRUE(traces.Contains("full DefSaverProc: WM_CLOSE: active dialog, so ignoring close request"));
+    SendMessageA(saver, SCRM_DIALOGACTIVE, 0, 0);
+    SendMessageA(saver, WM_KEYDOWN, 'A', 0);
+    EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs));
+}
+
+TEST_F(SaverWindowBehaviour, SystemCommandsThatWouldStartOrCloseAreSwallowed) {
+    HWND saver = MakeFullScreen();
+    PumpFor(50);
+    EXPECT_EQ(SendMessageA(saver, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
+    EXPECT_EQ(SendMessageA(saver, WM_SYSCOMMAND, SC_CLOSE, 0), 0);
+    PumpFor(surviveMs);
+    EXPECT_TRUE(IsWindow(saver));
+}
+
+TEST_F(SaverWindowBehaviour, DebugWindowLetsTheCloseCommandThrough) {
+    currentPrefs.debugWindow = 1;
+    HWND saver = MakeFullScreen();
+    PumpFor(50);
+    SendMessageA(saver, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs));
+}
+
+TEST_F(SaverWindowBehaviour, CursorIsHiddenOnlyOverTheFullScreenSaver) {
+    HWND saver = MakeFullScreen();
+    SendMessageA(saver, WM_SETCURSOR, reinterpret_cast<WPARAM>(saver), HTCLIENT);
+    EXPECT_EQ(GetCursor(), nullptr);
+    HWND preview = MakePreview();
+    SendMessageA(preview, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview), HTCLIENT);
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+    currentPrefs.debugWindow = 1;
+    SendMessageA(saver, WM_SETCURSOR, reinterpret_cast<WPARAM>(saver), HTCLIENT);
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+}
+
+TEST_F(SaverWindowBehaviour, PreviewIsDestroyedByCloseAndEndsACommandLineRun) {
+    HWND preview = MakePreview();
+    SendMessageA(preview, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(preview));
+    PumpFor(20);
+    EXPECT_EQ(quitCode, 2);
+}
+
+TEST_F(SaverWindowBehaviour, PreviewInsideAMonitorDoesNotEndTheRun) {
+    HWND host = MakeParentWindow("VeltrixMonitorWindowClass");
+    HWND preview = MakePreview(host);
+    DestroyWindow(preview);
+    PumpFor(50);
+    EXPECT_EQ(quitCode, -1);
+}
+
+TEST_F(SaverWindowBehaviour, SettingsChangeReachesOnlyTheFullScreenSaver) {
+    HWND saver = MakeFullScreen();
+    HWND preview = MakePreview();
+    PumpFor(30);
+    SettingsSnapshot snapshot = {24, {1, 0, 2, 0}, 1, 77, 300, 1};
+    EXPECT_EQ(SendMessageA(preview, SCRM_SETTINGSCHANGED, 0xE001, reinterpret_cast<LPARAM>(&snapshot)), 1);
+    EXPECT_EQ(mouseThreshold, 0);
+    EXPECT_EQ(SendMessageA(saver, SCRM_SETTINGSCHANGED, 0xE002, reinterpret_cast<LPARAM>(&snapshot)), 1);
+    EXPECT_EQ(mouseThreshold, 0);
+    EXPECT_EQ(SendMessageA(saver, SCRM_SETTINGSCHANGED, 0xD001, reinterpret_cast<LPARAM>(&snapshot)), 1);
+    EXPECT_EQ(mouseThreshold, 77);
+    EXPECT_EQ(passwordDelay, 300u);
+    EXPECT_EQ(activeConfigOn, 1);
+}
+
+TEST_F(SaverWindowBehaviour, UnansweredTimerStopsAfterOneTick) {
+    currentPrefs.debugTrace = 1;
+    tickAnswer = passTimerOn;
+    HWND saver = MakeFullScreen();
+    ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
+    PumpFor(300);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(GetTimerRecord(saver), nullptr);
+    const char* stars = "******************************************************************************";
+    std::vector<std::string> texts = traces.Texts();
+    auto banner = std::find(texts.begin(), texts.end(), stars);
+    ASSERT_NE(banner, texts.end());
+    ASSERT_LT(banner + 2, texts.end());
+    EXPECT_EQ(banner[1], "** SCRM_TIMER: being turned off. If you want it to keep going, you must return its period.");
+    EXPECT_EQ(banner[2], stars);
+    EXPECT_TRUE(traces.Contains("Thread: infinite delay specified, so posting a 'had enough'"));
+    EXPECT_TRUE(traces.Contains("SCRINTERNAL_HADENOUGH: closing down thread..."));
+    ASSERT_NE(timerThreadList, nullptr);
+    EXPECT_EQ(WaitForSingleObject(timerThreadList->threadHandle, 3000), WAIT_OBJECT_0);
+}
+
+TEST_F(SaverWindowBehaviour, StopRequestWithoutARecordIsReported) {
+    currentPrefs.debugTrace = 1;
+    currentPrefs.noTimers = 0;
+    MessageBoxes::ExpectBoxes();
+    HWND preview = MakePreview();
+    // No thread has started yet for this window: its start request is still queued.
+    SendMessageA(preview, SCRINTERNAL_HADENOUGH, 1, 0);
+    EXPECT_TRUE(traces.Contains("SCRINTERNAL_HADENOUGH: strangely, the timer has disappeared!"));
+    ASSERT_EQ(MessageBoxes::Recorded().size(), 1u);
+    EXPECT_EQ(MessageBoxes::Recorded()[0].caption, "SCRTIMER error");
+    EXPECT_EQ(MessageBoxes::Recorded()[0].owner, GetAncestor(preview, GA_ROOT));
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "framework/framework.h"
+#include "framework/prefs.h"
+#include "framework/timer.h"
+#include "support/saver_window_fixture.h"
+
+namespace {
+
+class TimerThreads : public SaverWindowTest {
+protected:
+    HANDLE NewestThread() const { return timerThreadList ? timerThreadList->threadHandle : nullptr; }
+    static int ThreadCount() {
+        int count = 0;
+        for (TimerThreadNode* node = timerThreadList; node; node = node->next) ++count;
+        return count;
+    }
+};
+
+TEST_F(TimerThreads, PeriodicAnswerKeepsTheTicksComing) {
+    tickAnswer = 5;
+    MakePreview();
+    EXPECT_TRUE(PumpUntil([] { return ticks >= 20; }, 10000));
+    EXPECT_EQ(ThreadCount(), 1);
+}
+
+TEST_F(TimerThreads, ZeroAnswerTicksBackToBack) {
+    tickAnswer = 0;
+    MakePreview();
+    EXPECT_TRUE(PumpUntil([] { return ticks >= 200; }, 10000));
+}
+
+TEST_F(TimerThreads, ThreadRunsOneLevelBelowTheWindowThread) {
+    tickAnswer = 50;
+    HWND preview = MakePreview();
+    ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
+    ASSERT_NE(GetTimerRecord(preview), nullptr);
+    EXPECT_EQ(GetThreadPriority(NewestThread()), GetThreadPriority(GetCurrentThread()) - 1);
+}
+
+TEST_F(TimerThreads, SettingsChangeCutsALongWaitShort) {
+    tickAnswer = 60000;
+    HWND saver = MakeFullScreen();
+    ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
+    PumpFor(100);
+    EXPECT_EQ(ticks, 1);
+    SettingsSnapshot snapshot = {24, {0, 0, 0, 0}, 0, 5, 60, 0};
+    SendMessageA(saver, SCRM_SETTINGSCHANGED, 0xE001, reinterpret_cast<LPARAM>(&snapshot));
+    EXPECT_TRUE(PumpUntil([] { return ticks >= 2; }, 5000)) << "the wake-up is followed by the next tick at once";
+    // The next period counts from that tick: no third tick soon.
+    PumpFor(200);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(TimerThreads, WindowDestroyedDuringAWaitEndsItsThreadAfterTheWait) {
+    tickAnswer = 3000;
+    HWND preview = MakePreview();
+    ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
+    HANDLE thread = NewestThread();
+    DestroyWindow(preview);
+    EXPECT_EQ(WaitForSingleObject(thread, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "it is still in its wait";
+    EXPECT_EQ(WaitForSingleObject(thread, 8000), WAIT_OBJECT_0);
+    EXPECT_EQ(ticks, 1);
+    // What the run does at its end finds it gone at once.
+    WaitForTimerThreads();
+    EXPECT_EQ(timerThreadList, nullptr);
+}
+
+TEST_F(TimerThreads, StartingTwiceLeavesOneThread) {
+    currentPrefs.debugTrace = 1;
+    tickAnswer = 20;
+    HWND preview = MakePreview();
+    ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
+    ScrStartTimer(preview);
+    EXPECT_EQ(ThreadCount(), 1);
+    EXPECT_TRUE(traces.Contains("ScrStartTimer: cannot restart, because one was already there!"));
+}
+
+TEST_F(TimerThreads, WindowWithoutASlotGetsNoThread) {
+    currentPrefs.debugTrace = 1;
+    HWND plain = CreateWindowExA(0, "STATIC", "plain", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ScrStartTimer(plain);
+    EXPECT_EQ(timerThreadList, nullptr);
+    EXPECT_EQ(GetTimerRecord(plain), nullptr);
+    DestroyWindow(plain);
+}
+
+TEST_F(TimerThreads, StopRightAfterTheStartIsNeverLost) {
+    tickAnswer = 5;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        HWND preview = MakePreview();
+        // Start the thread before the window's queued start request would, and stop it at once.
+        ScrStartTimer(preview);
+        HANDLE thread = NewestThread();
+        ASSERT_NE(thread, nullptr);
+        ScrStopTimer(preview);
+        // A tick it sent before seeing the stop is served while we pump.
+        EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 3000));
+        DestroyWindow(preview);
+        PumpFor(5);
+    }
+}
+
+ULONGLONG ThreadCpuMs(HANDLE thread) {
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(thread, &created, &exited, &kernel, &user);
+    ULONGLONG total = (static_cast<ULONGLONG>(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
+                      (static_cast<ULONGLONG>(user.dwHighDateTime) << 32 | user.dwLowDateTime);
+    return total / 10000;
+}
+
+TEST_F(TimerThreads, ThreadWithTicksTurnedOffWaitsQuietlyForItsQuit) {
+    tickAnswer = 5;
+    HWND preview = MakePreview();
+    ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
+    TimerRecord* record = GetTimerRecord(preview);
+    ASSERT_NE(record, nullptr);
+    HANDLE thread = NewestThread();
+    DWORD threadId = record->threadId;
+    EnterCriticalSection(&record->lock);
+    record->active = 0;  // ticks no longer wanted, and the quit not sent yet
+    LeaveCriticalSection(&record->lock);
+    SetTimerRecord(preview, nullptr);
+    PumpFor(100);
+    ULONGLONG before = ThreadCpuMs(thread);
+    PumpFor(1000);
+    EXPECT_LT(ThreadCpuMs(thread) - before, 200u) << "the thread must wait, not poll";
+    PostThreadMessageA(threadId, WM_QUIT, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(thread, 3000), WAIT_OBJECT_0);
+}
+
+TEST_F(TimerThreads, OtherThreadMessagesAreReportedAndDropped) {
+    currentPrefs.debugTrace = 1;
+    MessageBoxes::ExpectBoxes();
+    tickAnswer = 20;
+    HWND preview = MakePreview();
+    ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
+    PostThreadMessageA(GetTimerRecord(preview)->threadId, WM_USER + 5, 0x12, 0x34);
+    ASSERT_TRUE(MessageBoxes::WaitForBoxes(1, 5000));
+    EXPECT_EQ(MessageBoxes::Recorded()[0].text, "Thread message: msg=405 wParam=12 lParam=34");
+    EXPECT_EQ(MessageBoxes::Recorded()[0].caption, "Thread message");
+    LONG before = ticks;
+    EXPECT_TRUE(PumpUntil([&] { return ticks > before + 3; }, 5000)) << "ticking goes on";
+}
+
+TEST_F(TimerThreads, NoTimersPreferenceMeansNoTicks) {
+    currentPrefs.noTimers = 1;
+    currentPrefs.debugTrace = 1;
+    tickAnswer = 5;
+    HWND preview = MakePreview();
+    PumpFor(200);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(timerThreadList, nullptr);
+    DestroyWindow(preview);
+    EXPECT_TRUE(traces.Contains("ScrStopTimer: Timers have been turned off: you can not destroy them."));
+    ScrStartTimer(preview);
+    EXPECT_TRUE(
+        traces.Contains("ScrStartTimer: Timers have been turned off in the prefs: they are not being initialized"));
+}
+
+TEST_F(TimerThreads, StopWithoutWindowIsTraced) {
+    currentPrefs.debugTrace = 1;
+    ScrStopTimer(nullptr);
+    EXPECT_TRUE(traces.Contains("ScrStopTimer: hwnd is null!"));
+}
+
+}  // namespace
