@@ -62,11 +62,18 @@ protected:
     void ExpectCleanEnd() {
         ASSERT_TRUE(EndsWithin(15000));
         ProcessResult result = child.Wait();
+        PrintTracesIfFailed(result);
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, 2u);
         EXPECT_TRUE(result.Traced("Thread coming to an end. Deleting threaddata"));
         EXPECT_FALSE(result.Traced("Not all threads have terminated!"));
         EXPECT_TRUE(result.boxes.empty());
+    }
+
+    void PrintTracesIfFailed(const ProcessResult& result) {
+        if (!HasFailure())
+            return;
+        for (const std::string& text : result.TraceTexts()) printf("saver trace: %s\n", text.c_str());
     }
 
     ChildProcess child;
@@ -109,6 +116,38 @@ TEST_F(RunningSaver, MovementOfExactlyTheThresholdStaysOneMoreCloses) {
     EXPECT_FALSE(child.Finished()) << "a movement of exactly the threshold must not close";
     SetCursorPos(341, 300);
     ExpectCleanEnd();
+}
+
+struct DisplayMode {
+    DWORD width, height, bitsPerPixel;
+    bool SameSize(const DisplayMode& other) const { return width == other.width && height == other.height; }
+    bool operator==(const DisplayMode& other) const {
+        return width == other.width && height == other.height && bitsPerPixel == other.bitsPerPixel;
+    }
+};
+
+DisplayMode CurrentDisplayMode() {
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode);
+    return {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel};
+}
+
+TEST_F(RunningSaver, FullScreenRunsAt640x480x16AndRestoresTheDisplay) {
+    DisplayMode before = CurrentDisplayMode();
+    HWND saver = StartSaver(ProductProgram());
+    ASSERT_NE(saver, nullptr);
+    const DisplayMode saverMode = {640, 480, 16};
+    // Another process sees the desktop's new size; Wine keeps the colour depth of the X screen for everyone but
+    // the saver, whose 16 bits per pixel the framework's own tests check inside the process.
+    EXPECT_TRUE(PumpUntil([&] { return CurrentDisplayMode().SameSize(saverMode); }, 15000));
+    Sleep(500);
+    EXPECT_FALSE(child.Finished()) << "setting up the display must not close the saver";
+    SetForegroundWindow(saver);
+    PressKey('Q');
+    ExpectCleanEnd();
+    EXPECT_TRUE(PumpUntil([&] { return CurrentDisplayMode() == before; }, 10000));
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), static_cast<int>(before.width));
 }
 
 class PasswordOnClose : public RunningSaver {

@@ -25,4 +25,4 @@ shot="$root/build/veltrix-shot.png"
 import -window root "$shot"
 echo "Screenshot of the running saver: $shot"
 wineserver -k 2>/dev/null || true
-wait "$saver" 2>/dev/null || true
+{ wait "$saver"; } 2>/dev/null || true

@@ -1,5 +1,7 @@
 #include "support/veltrix_test.h"
 
+#include <stdio.h>
+
 #include "framework/veltrix.h"
 
 VeltrixTest::VeltrixTest()
@@ -8,6 +10,9 @@ VeltrixTest::VeltrixTest()
 }
 
 void VeltrixTest::TearDown() {
+    if (HasFailure()) {
+        for (const std::string& text : traces.Texts()) printf("trace: %s\n", text.c_str());
+    }
     for (const RecordedBox& box : MessageBoxes::Unexpected()) {
         ADD_FAILURE() << "unexpected message box \"" << box.caption << "\": " << box.text;
     }

@@ -1,0 +1,181 @@
+// The saver's own window procedure drawing the fractal into a preview window, read back as the user would see it.
+#include "app/d3d/d3d_framework.h"
+#include "app/saver_window.h"
+#include "framework/framework.h"
+#include "framework/timer.h"
+#include "support/saver_window_fixture.h"
+
+#include <stdint.h>
+
+namespace {
+
+constexpr int previewWidth = 152;
+constexpr int previewHeight = 112;
+
+// One picture of the back buffer: red, green and blue of every pixel, 8 bits each.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    int Channel(int x, int y, int channel) const { return rgb[(y * width + x) * 3 + channel]; }
+    bool Lit(int x, int y) const { return Channel(x, y, 0) || Channel(x, y, 1) || Channel(x, y, 2); }
+};
+
+int ChannelOf(uint32_t pixel, uint32_t mask) {
+    if (!mask)
+        return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    uint32_t top = mask >> shift;
+    return static_cast<int>(((pixel & mask) >> shift) * 255 / top);
+}
+
+Picture ReadBackBuffer() {
+    Picture picture;
+    DDSURFACEDESC2 desc = {};
+    desc.dwSize = sizeof desc;
+    if (!framework.backBuffer ||
+        framework.backBuffer->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) {
+        return picture;
+    }
+    picture.width = static_cast<int>(desc.dwWidth);
+    picture.height = static_cast<int>(desc.dwHeight);
+    int bytes = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
+    for (int y = 0; y < picture.height; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(desc.lpSurface) + y * desc.lPitch;
+        for (int x = 0; x < picture.width; ++x) {
+            uint32_t pixel = 0;
+            memcpy(&pixel, row + x * bytes, bytes);
+            picture.rgb.push_back(ChannelOf(pixel, desc.ddpfPixelFormat.dwRBitMask));
+            picture.rgb.push_back(ChannelOf(pixel, desc.ddpfPixelFormat.dwGBitMask));
+            picture.rgb.push_back(ChannelOf(pixel, desc.ddpfPixelFormat.dwBBitMask));
+        }
+    }
+    framework.backBuffer->Unlock(nullptr);
+    return picture;
+}
+
+class SaverFrames : public SaverWindowTest {
+protected:
+    void SetUp() override {
+        SaverWindowTest::SetUp();
+        programInstance = GetModuleHandleA(nullptr);
+        WNDCLASSEXA saverClass = {};
+        saverClass.cbSize = sizeof saverClass;
+        saverClass.style = CS_HREDRAW | CS_VREDRAW;
+        saverClass.lpfnWndProc = SaverWndProc;
+        saverClass.hInstance = programInstance;
+        saverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+        saverClass.lpszClassName = "KeScreenSaverClass";
+        RegisterClassExA(&saverClass);
+    }
+    // A preview of the saver inside a window of this process, as the system's preview monitor would hold it.
+    HWND StartPreview(int width = previewWidth, int height = previewHeight) {
+        host = MakeParentWindow();
+        MoveWindow(host, 300, 200, width, height, TRUE);
+        RECT client;
+        GetClientRect(host, &client);
+        preview = CreateWindowExA(0, "KeScreenSaverClass", "SaverPreview", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                                  client.bottom, host, nullptr, programInstance, nullptr);
+        return preview;
+    }
+    // Lets the saver's own timer set it up and draw, then takes the ticks away so that the test draws each frame.
+    bool RunUntilDrawing() {
+        bool drawing = PumpUntil([] { return framework.device != nullptr; }, 10000);
+        PumpFor(300);
+        ScrStopTimer(preview);
+        PumpFor(50);
+        return drawing;
+    }
+    void DrawOneFrame() { RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
+
+    HWND host = nullptr;
+    HWND preview = nullptr;
+};
+
+TEST_F(SaverFrames, PreviewShowsPointsOfAllThreeChannelsInsideTheView) {
+    ASSERT_NE(StartPreview(), nullptr);
+    ASSERT_TRUE(RunUntilDrawing());
+    RECT client;
+    GetClientRect(preview, &client);
+    EXPECT_TRUE(EqualRect(&framework.viewRect, &client));
+    for (int frame = 0; frame < 40; ++frame) DrawOneFrame();
+    Picture picture = ReadBackBuffer();
+    ASSERT_EQ(picture.width, client.right);
+    ASSERT_EQ(picture.height, client.bottom);
+    int lit = 0, channelLit[3] = {};
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (!picture.Lit(x, y))
+                continue;
+            ++lit;
+            for (int channel = 0; channel < 3; ++channel) channelLit[channel] += picture.Channel(x, y, channel) > 40;
+        }
+    }
+    EXPECT_GT(lit, 200) << "the cloud of 8001 points covers a good part of a small preview";
+    EXPECT_GT(channelLit[0], 20) << "red points";
+    EXPECT_GT(channelLit[1], 20) << "green points";
+    EXPECT_GT(channelLit[2], 20) << "blue points";
+}
+
+TEST_F(SaverFrames, TrailsFadeBy175Of255WhereNoPointLands) {
+    ASSERT_NE(StartPreview(), nullptr);
+    ASSERT_TRUE(RunUntilDrawing());
+    for (int frame = 0; frame < 30; ++frame) DrawOneFrame();
+    Picture before = ReadBackBuffer();
+    DrawOneFrame();
+    Picture after = ReadBackBuffer();
+    ASSERT_EQ(before.rgb.size(), after.rgb.size());
+    int faded = 0, brightened = 0, darkerThanTheFade = 0;
+    for (size_t index = 0; index < before.rgb.size(); ++index) {
+        int old = before.rgb[index];
+        if (old < 16)
+            continue;  // too dark to tell a fade from rounding
+        int expected = old * 175 / 255;
+        int now = after.rgb[index];
+        if (now < expected - 3) {
+            ++darkerThanTheFade;
+        } else if (now <= expected + 3) {
+            ++faded;
+        } else {
+            ++brightened;  // a point landed here
+        }
+    }
+    EXPECT_GT(faded, 100);
+    EXPECT_GT(brightened, 0) << "new points keep landing";
+    EXPECT_EQ(darkerThanTheFade, 0) << "no pixel loses more than the fade takes";
+}
+
+TEST_F(SaverFrames, LaterTicksNeverSetUpAgainAndAnswerFive) {
+    ASSERT_NE(StartPreview(), nullptr);
+    ASSERT_TRUE(RunUntilDrawing());
+    IDirect3DDevice3* device = framework.device;
+    for (int tick = 0; tick < 5; ++tick) EXPECT_EQ(SendMessageA(preview, SCRM_TIMER, 0, 0), 5);
+    EXPECT_EQ(framework.device, device);
+}
+
+TEST_F(SaverFrames, FailedSetUpDrawsNothingAndStillCloses) {
+    // A window without any client area: the back buffer cannot be made.
+    host = MakeParentWindow();
+    preview = CreateWindowExA(0, "KeScreenSaverClass", "SaverPreview", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, host, nullptr,
+                              programInstance, nullptr);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(SendMessageA(preview, SCRM_TIMER, 0, 0), 5);
+    EXPECT_EQ(framework.device, nullptr);
+    EXPECT_EQ(framework.primary, nullptr);
+    DrawOneFrame();
+    SendMessageA(preview, WM_ERASEBKGND, 0, 0);
+    EXPECT_EQ(SendMessageA(preview, SCRM_TIMER, 0, 0), 5);
+    SendMessageA(preview, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(preview));
+}
+
+TEST_F(SaverFrames, DestroyReleasesTheFramework) {
+    ASSERT_NE(StartPreview(), nullptr);
+    ASSERT_TRUE(RunUntilDrawing());
+    DestroyWindow(preview);
+    EXPECT_EQ(framework.device, nullptr);
+    EXPECT_EQ(framework.directDraw, nullptr);
+    EXPECT_EQ(framework.ShowFrame(), FW_E_NOTCREATED);
+}
+
+}  // namespace
