@@ -48,14 +48,7 @@ int main(int argc, char** argv) {
     ScrSetPrefs(prefs);
     InitializeCriticalSection(&timerListLock);
     programInstance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA saverClass = {};
-    saverClass.cbSize = sizeof saverClass;
-    saverClass.style = CS_HREDRAW | CS_VREDRAW;
-    saverClass.lpfnWndProc = CountingSaverProc;
-    saverClass.hInstance = programInstance;
-    saverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    saverClass.lpszClassName = "KeScreenSaverClass";
-    RegisterClassExA(&saverClass);
+    RegisterSaverClass(programInstance, CountingSaverProc);
 
     HWND host = nullptr, saver = nullptr;
     if (fullScreen) {

@@ -53,6 +53,8 @@ int RegisterControls();
 int UnregisterControls();
 
 int RunSaver(HINSTANCE instance, const SaverHooks& hooks);
+// Registers the saver window class "KeScreenSaverClass" of the window-procedure style with the saver's procedure.
+ATOM RegisterSaverClass(HINSTANCE instance, WNDPROC saverProc);
 // Waits up to 10 s for the run's timer threads, reports any left, and empties the list.
 void WaitForTimerThreads();
 int DispatchCommandLine();

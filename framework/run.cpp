@@ -109,18 +109,23 @@ int ScrExecuteWndProc(HINSTANCE instance, WNDPROC saverProc, DLGPROC pageProc, v
     if (saverInitProc)
         saverInitProc(instance);
 
+    // Its result is not looked at: a failed registration shows as a failed window creation later.
+    RegisterSaverClass(instance, saverWindowProc);
+
+    SaverHooks hooks = {CreatePreviewWindow, CreateFullScreenWindow, RunConfigSheet, ShowAboutBox, ChangePassword};
+    return RunSaver(instance, hooks);
+}
+
+ATOM RegisterSaverClass(HINSTANCE instance, WNDPROC saverProc) {
     WNDCLASSEXA saverClass = {};
     saverClass.cbSize = sizeof saverClass;
     saverClass.style = CS_HREDRAW | CS_VREDRAW;
-    saverClass.lpfnWndProc = saverWindowProc;
+    saverClass.lpfnWndProc = saverProc;
     saverClass.hInstance = instance;
     // The saver draws everything itself; a hollow brush keeps the system from erasing over its picture.
     saverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     saverClass.lpszClassName = "KeScreenSaverClass";
-    RegisterClassExA(&saverClass);
-
-    SaverHooks hooks = {CreatePreviewWindow, CreateFullScreenWindow, RunConfigSheet, ShowAboutBox, ChangePassword};
-    return RunSaver(instance, hooks);
+    return RegisterClassExA(&saverClass);
 }
 
 int RunSaver(HINSTANCE instance, const SaverHooks& hooks) {

@@ -80,7 +80,7 @@ class SaverWindowBehaviour : public SaverWindowTest {};
 
 TEST_F(SaverWindowBehaviour, MovementBeyondTheThresholdCloses) {
     SetRegistryDword(screenSaversKey, "Mouse Threshold", 10);
-    SetCursorPos(200, 200);
+    SettleCursorAt(200, 200);
     HWND saver = MakeFullScreen();
     PumpFor(50);
     ASSERT_EQ(mouseThreshold, 10);
@@ -97,7 +97,7 @@ TEST_F(SaverWindowBehaviour, MovementBeyondTheThresholdCloses) {
 }
 
 TEST_F(SaverWindowBehaviour, ZeroThresholdClosesOnAnyMovementButNotWithoutOne) {
-    SetCursorPos(100, 100);
+    SettleCursorAt(100, 100);
     HWND saver = MakeFullScreen();
     PumpFor(50);
     SendMessageA(saver, WM_MOUSEMOVE, 0, 0);  // the message alone: the cursor has not moved

@@ -59,14 +59,7 @@ protected:
     void SetUp() override {
         SaverWindowTest::SetUp();
         programInstance = GetModuleHandleA(nullptr);
-        WNDCLASSEXA saverClass = {};
-        saverClass.cbSize = sizeof saverClass;
-        saverClass.style = CS_HREDRAW | CS_VREDRAW;
-        saverClass.lpfnWndProc = SaverWndProc;
-        saverClass.hInstance = programInstance;
-        saverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-        saverClass.lpszClassName = "KeScreenSaverClass";
-        RegisterClassExA(&saverClass);
+        RegisterSaverClass(programInstance, SaverWndProc);
     }
     // A preview of the saver inside a window of this process, as the system's preview monitor would hold it.
     HWND StartPreview(int width = previewWidth, int height = previewHeight) {

@@ -25,6 +25,21 @@ void ClickLeft() {
     SendInput(2, inputs, sizeof(INPUT));
 }
 
+struct DisplayMode {
+    DWORD width, height, bitsPerPixel;
+    bool SameSize(const DisplayMode& other) const { return width == other.width && height == other.height; }
+    bool operator==(const DisplayMode& other) const {
+        return width == other.width && height == other.height && bitsPerPixel == other.bitsPerPixel;
+    }
+};
+
+DisplayMode CurrentDisplayMode() {
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode);
+    return {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel};
+}
+
 class RunningSaver : public VeltrixTest {
 protected:
     void SetUp() override {
@@ -32,7 +47,7 @@ protected:
         GetTempPathA(sizeof temp, temp);
         logPath = std::string(temp) + "veltrix-provider-" + std::to_string(GetCurrentProcessId()) + ".log";
         DeleteFileA(logPath.c_str());
-        SetCursorPos(300, 300);
+        SettleCursorAt(300, 300);
     }
     void TearDown() override {
         DeleteFileA(logPath.c_str());
@@ -60,8 +75,11 @@ protected:
     }
     // The saver ended by itself with the run's code, and every timer thread ended before the process did.
     void ExpectCleanEnd() {
-        ASSERT_TRUE(EndsWithin(15000));
+        bool ended = EndsWithin(15000);
+        if (!ended)
+            child.Terminate();
         ProcessResult result = child.Wait();
+        EXPECT_TRUE(ended) << "the saver must end by itself";
         PrintTracesIfFailed(result);
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, 2u);
@@ -98,6 +116,10 @@ TEST_F(RunningSaver, ClickCloses) {
 TEST_F(RunningSaver, DeactivationCloses) {
     HWND saver = StartSaver(ProductProgram());
     ASSERT_NE(saver, nullptr);
+    // While the saver sets up its display it passes deactivations by, as the mode change brings them: deactivate
+    // it once it draws.
+    ASSERT_TRUE(PumpUntil([] { return CurrentDisplayMode().SameSize({640, 480, 16}); }, 20000));
+    Sleep(1500);
     HWND other = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "another program", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100,
                                  nullptr, nullptr, nullptr, nullptr);
     SetForegroundWindow(other);
@@ -116,21 +138,6 @@ TEST_F(RunningSaver, MovementOfExactlyTheThresholdStaysOneMoreCloses) {
     EXPECT_FALSE(child.Finished()) << "a movement of exactly the threshold must not close";
     SetCursorPos(341, 300);
     ExpectCleanEnd();
-}
-
-struct DisplayMode {
-    DWORD width, height, bitsPerPixel;
-    bool SameSize(const DisplayMode& other) const { return width == other.width && height == other.height; }
-    bool operator==(const DisplayMode& other) const {
-        return width == other.width && height == other.height && bitsPerPixel == other.bitsPerPixel;
-    }
-};
-
-DisplayMode CurrentDisplayMode() {
-    DEVMODEA mode = {};
-    mode.dmSize = sizeof mode;
-    EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode);
-    return {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel};
 }
 
 TEST_F(RunningSaver, FullScreenRunsAt640x480x16AndRestoresTheDisplay) {

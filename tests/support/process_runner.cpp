@@ -13,6 +13,7 @@ struct ChildProcess::Shared {
     HANDLE startedEvent = nullptr;
     CRITICAL_SECTION lock;
     DWORD processId = 0;
+    HANDLE processHandle = nullptr;
     ProcessResult result;
     volatile LONG finished = 0;
 };
@@ -116,6 +117,7 @@ DWORD WINAPI RunnerThread(void* context) {
     if (created) {
         shared.result.started = true;
         shared.processId = process.dwProcessId;
+        shared.processHandle = process.hProcess;
     }
     SetEvent(shared.startedEvent);
     if (created) {
@@ -187,6 +189,13 @@ DWORD ChildProcess::ProcessId() const {
 
 bool ChildProcess::Finished() const {
     return !shared_ || shared_->finished;
+}
+
+void ChildProcess::Terminate() {
+    if (!shared_ || shared_->finished || !shared_->processHandle)
+        return;
+    shared_->result.timedOut = true;
+    TerminateProcess(shared_->processHandle, 0xDEAD);
 }
 
 HWND ChildProcess::WaitForWindow(const char* className, const char* title, DWORD timeoutMs) const {

@@ -42,6 +42,8 @@ public:
     // Waits for the end (killing the child when its timeout passes) and gives what was seen.
     ProcessResult Wait();
     bool Finished() const;
+    // Ends the child at once (a test that gave up on it); Wait then reports timedOut.
+    void Terminate();
 
     struct Shared;
 

@@ -46,6 +46,9 @@ void SaverWindowTest::TearDown() {
 }
 
 HWND SaverWindowTest::MakeFullScreen() {
+    POINT cursor;
+    GetCursorPos(&cursor);
+    SettleCursorAt(cursor.x, cursor.y);
     HWND window = CreateWindowExA(0, testSaverClass, "SaverWindow", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr,
                                   nullptr, GetModuleHandleA(nullptr), nullptr);
     windows_.push_back(window);

@@ -26,6 +26,23 @@ void VeltrixTest::PumpMessages() {
     }
 }
 
+void VeltrixTest::SettleCursorAt(int x, int y) {
+    SetCursorPos(x, y);
+    int steady = 0;
+    for (int attempt = 0; attempt < 100 && steady < 5; ++attempt) {
+        PumpMessages();
+        Sleep(10);
+        POINT cursor;
+        GetCursorPos(&cursor);
+        if (cursor.x == x && cursor.y == y) {
+            ++steady;
+        } else {
+            steady = 0;
+            SetCursorPos(x, y);
+        }
+    }
+}
+
 void SetTracing(bool on) {
     SaverPrefs* prefs = ScrGetPrefs();
     prefs->debugTrace = on ? 1 : 0;

@@ -26,6 +26,9 @@ protected:
         return true;
     }
     static void PumpMessages();
+    // Puts the pointer at a point and waits until the system reports it there steadily: a late pointer event
+    // from before the move would otherwise look like a movement to a saver that has just started.
+    static void SettleCursorAt(int x, int y);
 
     TraceCapture traces;
     RegistrySandbox registry;
