@@ -108,7 +108,7 @@ TEST_F(SaverWindowBehaviour, ZeroThresholdClosesOnAnyMovementButNotWithoutOne) {
     EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs));
 }
 
-TEST_F(SaverWindowBehaviour, TracesTheDesignTexts) {
+TEST_F(SaverWindowBehaviour, TracesEveryStepOfAClose) {
     currentPrefs.debugTrace = 1;
     HWND saver = MakeFullScreen();
     PumpFor(50);

@@ -18,7 +18,8 @@ wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 status=0
-ctest --test-dir "$root/build/wintests" --output-on-failure -j2 --timeout 180 || status=1
+# One test at a time: the Wine tests share the pointer, the foreground window, the display mode and HKCU.
+ctest --test-dir "$root/build/wintests" --output-on-failure -j1 --timeout 180 || status=1
 ctest --test-dir "$root/build/native" --output-on-failure -j2 || status=1
 for fuzzer in "$root"/build/native/*_fuzz; do
     [ -x "$fuzzer" ] || continue
