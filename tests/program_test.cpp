@@ -11,6 +11,22 @@ protected:
         return std::string(GetParam()) == "product" ? ProductProgram() : TestBuildProgram();
     }
     std::string Quoted() const { return "\"" + ProgramPath() + "\""; }
+    // A window of ours for the program's preview, as the system's preview monitor would be.
+    static HWND MakePreviewHost() {
+        return CreateWindowExA(0, "STATIC", "preview host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 160, 130,
+                               nullptr, nullptr, nullptr, nullptr);
+    }
+    // The preview the child made inside the host, or none once the child has ended or the time is over.
+    HWND WaitForPreview(HWND host, const ChildProcess& child) {
+        HWND preview = nullptr;
+        PumpUntil(
+            [&] {
+                preview = FindWindowExA(host, nullptr, "KeScreenSaverClass", "SaverPreview");
+                return preview != nullptr || child.Finished();
+            },
+            10000);
+        return preview;
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Builds, Program, ::testing::Values("product", "testbuild"));
@@ -83,20 +99,13 @@ TEST_P(Program, FullScreenOpensTheTopmostSaverWindowAndEndsWithTwo) {
 }
 
 TEST_P(Program, PreviewFillsTheGivenWindow) {
-    HWND host = CreateWindowExA(0, "STATIC", "preview host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 160, 130,
-                                nullptr, nullptr, nullptr, nullptr);
+    HWND host = MakePreviewHost();
     ASSERT_NE(host, nullptr);
     RECT outer;
     GetWindowRect(host, &outer);
     ChildProcess child;
     ASSERT_TRUE(child.Start(ProgramPath(), Quoted() + " /p " + std::to_string(reinterpret_cast<UINT_PTR>(host))));
-    HWND preview = nullptr;
-    PumpUntil(
-        [&] {
-            preview = FindWindowExA(host, nullptr, "KeScreenSaverClass", "SaverPreview");
-            return preview != nullptr || child.Finished();
-        },
-        10000);
+    HWND preview = WaitForPreview(host, child);
     ASSERT_NE(preview, nullptr);
     RECT bounds;
     GetWindowRect(preview, &bounds);
@@ -113,19 +122,12 @@ TEST_P(Program, PreviewFillsTheGivenWindow) {
 }
 
 TEST_P(Program, HexadecimalWindowNumberIsAccepted) {
-    HWND host = CreateWindowExA(0, "STATIC", "preview host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 160, 130,
-                                nullptr, nullptr, nullptr, nullptr);
+    HWND host = MakePreviewHost();
     char number[32];
     wsprintfA(number, "0x%x", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(host)));
     ChildProcess child;
     ASSERT_TRUE(child.Start(ProgramPath(), Quoted() + " /p:" + number));
-    HWND preview = nullptr;
-    PumpUntil(
-        [&] {
-            preview = FindWindowExA(host, nullptr, "KeScreenSaverClass", "SaverPreview");
-            return preview != nullptr || child.Finished();
-        },
-        10000);
+    HWND preview = WaitForPreview(host, child);
     EXPECT_NE(preview, nullptr);
     DestroyWindow(host);
     EXPECT_EQ(child.Wait().exitCode, 2u);
