@@ -245,3 +245,61 @@ TEST_F(SaverWindowBehaviour, StopRequestWithoutARecordIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+class ActiveConfiguration : public SaverWindowTest {};
+
+TEST_F(ActiveConfiguration, AllowedKeysOpenTheConfigurationOverTheSaver) {
+    currentPrefs.debugTrace = 1;
+    currentPrefs.allowActiveConfig = 1;
+    SetRegistryDword(screenSaversKey, "Active Config", 1);
+    HWND saver = MakeFullScreen();
+    PumpFor(50);
+    ASSERT_EQ(activeConfigOn, 1);
+    for (WPARAM key : {VK_SHIFT, VK_CONTROL, VK_SCROLL}) {
+        traces.Clear();
+        SendMessageA(saver, WM_KEYDOWN, key, 0);
+        EXPECT_EQ(traces.Texts(), std::vector<std::string>({
+                                      "WM_KEYDOWN: active-config key pressed. Checking...",
+                                      "full DefSaverProc: Starting active config dialog",
+                                      "full DefSaverProc: SCRM_ACTIVECONFIG: going to pop up activeconfig",
+                                      "Veltrix: DoConfigDialog: starting...",
+                                      "full DefSaverProc: Finished active config dialog",
+                                  }));
+        EXPECT_EQ(dialogActive, 0) << "the dialog mark is cleared when the configuration returns";
+    }
+    traces.Clear();
+    SendMessageA(saver, WM_RBUTTONDOWN, 0, 0);
+    EXPECT_TRUE(traces.Contains("WM_RBUTTONDOWN: active-config. checking..."));
+    EXPECT_TRUE(traces.Contains("full DefSaverProc: Starting active config dialog"));
+    PumpFor(surviveMs);
+    EXPECT_TRUE(IsWindow(saver));
+    // Any other key still closes.
+    SendMessageA(saver, WM_KEYDOWN, 'A', 0);
+    EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs));
+}
+
+TEST_F(ActiveConfiguration, UserSettingOffMakesTheKeysClose) {
+    currentPrefs.debugTrace = 1;
+    currentPrefs.allowActiveConfig = 1;
+    SetRegistryDword(screenSaversKey, "Active Config", 0);
+    HWND saver = MakeFullScreen();
+    PumpFor(50);
+    SendMessageA(saver, WM_KEYDOWN, VK_SHIFT, 0);
+    EXPECT_TRUE(traces.Contains("WM_ACTIVE: but it's not enabled, so sending close"));
+    EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs));
+}
+
+TEST_F(ActiveConfiguration, SettingsChangeCanTurnItOn) {
+    currentPrefs.allowActiveConfig = 1;
+    HWND saver = MakeFullScreen();
+    PumpFor(50);
+    SettingsSnapshot snapshot = {24, {0, 0, 0, 0}, 0, 0, 60, 1};
+    SendMessageA(saver, SCRM_SETTINGSCHANGED, 0xD001, reinterpret_cast<LPARAM>(&snapshot));
+    SendMessageA(saver, WM_KEYDOWN, VK_CONTROL, 0);
+    PumpFor(surviveMs);
+    EXPECT_TRUE(IsWindow(saver));
+}
+
+}  // namespace
