@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pump.h"
+
 #include <string.h>
 
 #include <string>
@@ -31,11 +33,7 @@ void RegisterTestWindowClass() {
 }
 
 void PumpMessages() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    PumpQueuedMessages();
 }
 
 bool SameRect(const RECT& rect, LONG left, LONG top, LONG right, LONG bottom) {

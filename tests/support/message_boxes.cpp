@@ -1,5 +1,7 @@
 #include "support/message_boxes.h"
 
+#include "support/pump.h"
+
 #include <algorithm>
 
 namespace {
@@ -137,11 +139,7 @@ bool WaitForBoxes(size_t count, DWORD timeoutMs) {
     while (Recorded().size() < count) {
         if (GetTickCount() - start > timeoutMs)
             return false;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+        PumpQueuedMessages();
         Sleep(5);
     }
     return true;

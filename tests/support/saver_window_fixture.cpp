@@ -1,6 +1,7 @@
 #include "support/saver_window_fixture.h"
 
 #include "framework/framework.h"
+#include "support/pump.h"
 
 LRESULT SaverWindowTest::tickAnswer = passTimerOn;
 volatile LONG SaverWindowTest::ticks = 0;
@@ -75,13 +76,7 @@ HWND SaverWindowTest::MakePreview(HWND parent) {
 }
 
 void SaverWindowTest::PumpPending() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT)
-            quitCode = static_cast<int>(message.wParam);
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    PumpQueuedMessages(20, &quitCode);
 }
 
 bool SaverWindowTest::PumpUntilDestroyed(HWND window, DWORD timeoutMs) {

@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "framework/veltrix.h"
+#include "support/pump.h"
 
 VeltrixTest::VeltrixTest()
     : registry({screenSaversKey, "Software\\VeltrixTests"}, {{desktopKey, "ScreenSaveUsePassword"}}) {
@@ -19,11 +20,7 @@ void VeltrixTest::TearDown() {
 }
 
 void VeltrixTest::PumpMessages() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    PumpQueuedMessages();
 }
 
 void VeltrixTest::SettleCursorAt(int x, int y) {
