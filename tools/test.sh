@@ -1,32 +1,56 @@
 #!/bin/bash
-# Builds everything and runs every test: the Wine suites (on a private Xvfb), the native suites under sanitizers,
-# the import check and the command-line fuzzer. Ends every process it started.
+# Builds everything and runs every test: the Wine suites in parallel shards (each on its own Xvfb and Wine server),
+# the native suites under sanitizers, the import check and the command-line fuzzer. Ends every process it started.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/setup.sh"
-source "$root/tools/display.sh"
+source "$root/tools/shards.sh"
 "$root/tools/build.sh"
 
+logs="$root/build/test-logs"
+native_pid=""
 cleanup() {
-    wineserver -k 2>/dev/null || true
-    stop_private_display
+    [ -z "$native_pid" ] || kill "$native_pid" 2>/dev/null || true
+    stop_shards
 }
 trap cleanup EXIT
-start_private_display
-# Wine's background services must not inherit CTest's pipes, or CTest waits for them for ever: start them first.
-wineserver -p
-wine cmd /c exit </dev/null >/dev/null 2>&1
+
+# The native suites and the fuzzer need no display: they run beside the Wine suites.
+run_native() {
+    local status=0 fuzzer corpus
+    ctest --test-dir "$root/build/native" --output-on-failure -j2 >"$logs/native.log" 2>&1 || status=1
+    for fuzzer in "$root"/build/native/*_fuzz; do
+        [ -x "$fuzzer" ] || continue
+        corpus="$root/build/native/$(basename "$fuzzer")-corpus"
+        mkdir -p "$corpus"
+        if ! "$fuzzer" -max_total_time="${VELTRIX_FUZZ_SECONDS:-60}" -print_final_stats=0 "$corpus" \
+            >"$logs/$(basename "$fuzzer").log" 2>&1; then
+            echo "fuzzer $fuzzer failed:" >>"$logs/native.log"
+            tail -40 "$logs/$(basename "$fuzzer").log" >>"$logs/native.log"
+            status=1
+        fi
+    done
+    return $status
+}
+
+rm -rf "$logs"
+mkdir -p "$logs"
+run_native &
+native_pid=$!
+
+shards=$(shard_count)
+echo "Preparing $shards test shards"
+prepare_shards "$shards"
 
 status=0
-# One test at a time: the Wine tests share the pointer, the foreground window, the display mode and HKCU.
-ctest --test-dir "$root/build/wintests" --output-on-failure -j1 --timeout 180 || status=1
-ctest --test-dir "$root/build/native" --output-on-failure -j2 || status=1
-for fuzzer in "$root"/build/native/*_fuzz; do
-    [ -x "$fuzzer" ] || continue
-    corpus="$root/build/native/$(basename "$fuzzer")-corpus"
-    mkdir -p "$corpus"
-    "$fuzzer" -max_total_time="${VELTRIX_FUZZ_SECONDS:-60}" -print_final_stats=0 "$corpus" \
-        >"$root/build/native/$(basename "$fuzzer").log" 2>&1 || { echo "fuzzer $fuzzer failed:"; tail -40 "$root/build/native/$(basename "$fuzzer").log"; status=1; }
-done
+# Discovery of the test cases runs in CTest itself: it uses the first shard.
+in_shard 0 ctest --test-dir "$root/build/wintests" --output-on-failure -j"$shards" --timeout 180 \
+    --resource-spec-file "$VELTRIX_SHARD_DIR/resources.json" || status=1
+
+native_status=0
+wait "$native_pid" || native_status=1
+native_pid=""
+cat "$logs/native.log"
+[ "$native_status" = 0 ] || status=1
 [ "$status" = 0 ] && echo "All tests passed." || echo "Some tests FAILED."
 exit $status

@@ -1,0 +1,106 @@
+#!/bin/bash
+# Test shards for the Wine suites; sourced by test.sh. Each shard has its own Xvfb, its own copy of the project's
+# prefix and so its own wineserver: the tests share the pointer, the focus, the display mode and HKCU only within one
+# server and one display, so tests of different shards can run at the same time.
+# A shard's files live in build/shards/<n>: prefix/ (the copy) and display (its DISPLAY).
+
+VELTRIX_SHARD_DIR="$VELTRIX_ROOT/build/shards"
+VELTRIX_SHARD_XVFB_PIDS=()
+
+# The number of shards: VELTRIX_TEST_SHARDS, else about three for every four processors, at most 12.
+shard_count() {
+    if [ -n "${VELTRIX_TEST_SHARDS:-}" ]; then
+        echo "$VELTRIX_TEST_SHARDS"
+        return
+    fi
+    local count=$(( $(nproc) * 3 / 4 ))
+    [ "$count" -ge 1 ] || count=1
+    [ "$count" -le 12 ] || count=12
+    echo "$count"
+}
+
+# Starts an Xvfb on a display number it chooses itself (no race with other Xvfbs); prints the number.
+start_shard_display() {
+    local number_file="$1"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    VELTRIX_SHARD_XVFB_PIDS+=($!)
+    local pid=$!
+    for _ in $(seq 100); do
+        if [ -s "$number_file" ]; then
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "Xvfb for $number_file did not start" >&2
+    return 1
+}
+
+# Runs a command with the shard's prefix and display.
+in_shard() {
+    local shard="$1"; shift
+    WINEPREFIX="$VELTRIX_SHARD_DIR/$shard/prefix" DISPLAY="$(cat "$VELTRIX_SHARD_DIR/$shard/display")" "$@"
+}
+
+# Copies the prefix and starts the display of one shard.
+prepare_shard() {
+    local dir="$VELTRIX_SHARD_DIR/$1"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    cp -a "$WINEPREFIX" "$dir/prefix"
+    start_shard_display "$dir/display.number" || return 1
+    echo ":$(tr -d '\n' <"$dir/display.number")" >"$dir/display"
+}
+
+# Starts the server and Wine's background services of one shard. The services must not inherit CTest's pipes, or
+# CTest waits for them for ever: they are started here, out of band.
+start_shard_wine() {
+    in_shard "$1" wineserver -p
+    in_shard "$1" wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+# Prepares every shard and writes CTest's resource file: one resource "shard" with one slot per shard. The
+# displays are started in this shell, so that their process ids are kept for the end; the Wine servers in parallel.
+prepare_shards() {
+    local count="$1" shard
+    mkdir -p "$VELTRIX_SHARD_DIR"
+    for shard in $(seq 0 $((count - 1))); do
+        prepare_shard "$shard" || return 1
+    done
+    local starters=()
+    for shard in $(seq 0 $((count - 1))); do
+        start_shard_wine "$shard" &
+        starters+=($!)
+    done
+    wait "${starters[@]}"
+    {
+        printf '{"version": {"major": 1, "minor": 0}, "local": [{"shard": ['
+        for shard in $(seq 0 $((count - 1))); do
+            [ "$shard" = 0 ] || printf ', '
+            printf '{"id": "%s", "slots": 1}' "$shard"
+        done
+        printf ']}]}\n'
+    } >"$VELTRIX_SHARD_DIR/resources.json"
+}
+
+# Ends every shard's server and display and removes the prefix copies.
+stop_shards() {
+    local dir
+    for dir in "$VELTRIX_SHARD_DIR"/*/; do
+        [ -d "$dir/prefix" ] || continue
+        WINEPREFIX="$dir/prefix" wineserver -k 2>/dev/null || true
+    done
+    local pid
+    for pid in "${VELTRIX_SHARD_XVFB_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${VELTRIX_SHARD_XVFB_PIDS[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    VELTRIX_SHARD_XVFB_PIDS=()
+    for dir in "$VELTRIX_SHARD_DIR"/*/; do
+        [ -d "$dir/prefix" ] && WINEPREFIX="$dir/prefix" wineserver -w 2>/dev/null
+        rm -rf "$dir/prefix"
+    done
+    return 0
+}
