@@ -52,9 +52,11 @@ Responder& TheResponder() {
     return *responder;
 }
 
+HANDLE watchdogStop = nullptr;  // set when the process ends: the watchdog finishes its round and returns
+
 DWORD WINAPI WatchdogThread(void*) {
     Responder& responder = TheResponder();
-    for (;;) {
+    do {
         EnterCriticalSection(&responder.lock);
         size_t before = responder.answerer->Boxes().size();
         responder.answerer->AnswerPending(responder.expecting ? responder.button : IDOK);
@@ -63,16 +65,25 @@ DWORD WINAPI WatchdogThread(void*) {
             for (size_t index = before; index < boxes.size(); ++index) responder.unexpected.push_back(boxes[index]);
         }
         LeaveCriticalSection(&responder.lock);
-        Sleep(watchdogPeriodMs);
-    }
+    } while (WaitForSingleObject(watchdogStop, watchdogPeriodMs) == WAIT_TIMEOUT);
+    return 0;
 }
 
-// Every test process gets the watchdog before main runs.
+// Every test process gets the watchdog before main runs, and ends it before the process ends: Wine's process exit
+// can die with SIGSEGV when another thread is inside a call to the server at that moment (seen about once in
+// 1500 processes), and the watchdog is nearly always in one.
 struct WatchdogStarter {
     WatchdogStarter() {
         TheResponder();
-        CloseHandle(CreateThread(nullptr, 0, WatchdogThread, nullptr, 0, nullptr));
+        watchdogStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        thread = CreateThread(nullptr, 0, WatchdogThread, nullptr, 0, nullptr);
     }
+    ~WatchdogStarter() {
+        SetEvent(watchdogStop);
+        WaitForSingleObject(thread, 5000);
+        CloseHandle(thread);
+    }
+    HANDLE thread = nullptr;
 } watchdogStarter;
 
 }  // namespace
