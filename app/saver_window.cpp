@@ -22,13 +22,13 @@ IDirect3DDevice3* saverDevice = nullptr;  // the framework's device, or none whe
 FractalScene* saverScene = nullptr;       // made at set-up, never freed
 
 void SetUpWith(HWND window, int request, const DDSURFACEDESC2* mode, DWORD flags) {
-    EnumerateDrivers();
-    SelectDevice(request);
+    EnumerateDriversFor(request);
     DriverInfo* driver = nullptr;
     DeviceInfo* device = nullptr;
     if (SUCCEEDED(GetSelection(&driver, &device)) && driver && device) {
-        framework.Create(window, driver->guidRef, device->guidRef, mode, flags);
+        framework.Create(window, driver->guidRef, device->guidRef, mode, flags, driver->directDraw);
     }
+    // Gives up the enumeration's reference to the object the framework now uses.
     FreeDriverList();
 }
 

@@ -335,6 +335,69 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"FailingDefaultRequestKeepsTheChoice", {}, 0, ENUM_E_NOMATCH, NOTHING, 0, 0}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.label); });
 
+// Whatever drivers come after a list's first ones, a choice those first ones settle is the choice on the whole
+// list: the set-up stops listing drivers there.
+TEST_P(SelectionPassTest, ASettledChoiceIsTheChoiceOnTheWholeList) {
+    const SelectionCase& selectionCase = GetParam();
+    HandBuiltList list(selectionCase.drivers);
+    anyDeviceSeen = true;
+    for (int request : {0, SELECT_NOWINDOWED, SELECT_FIRSTDRIVER}) {
+        currentDriver = nullptr;
+        const HRESULT wholeResult = SelectDeviceFrom(request, list.head());
+        DriverInfo* wholeDriver = currentDriver;
+        DeviceInfo* wholeDevice = currentDriver ? currentDriver->currentDevice : nullptr;
+        for (size_t length = 1; length <= selectionCase.drivers.size(); ++length) {
+            DriverInfo* last = list.driver(length - 1);
+            DriverInfo* rest = last->next;
+            last->next = nullptr;
+            const bool settled = ChoiceIsSettled(request, list.head());
+            currentDriver = nullptr;
+            const HRESULT prefixResult = SelectDeviceFrom(request, list.head());
+            last->next = rest;
+            if (!settled)
+                continue;
+            SCOPED_TRACE("request " + std::to_string(request) + ", first " + std::to_string(length) + " drivers");
+            EXPECT_EQ(0, prefixResult);
+            EXPECT_EQ(wholeResult, prefixResult);
+            ASSERT_EQ(wholeDriver, currentDriver);
+            EXPECT_EQ(wholeDevice, currentDriver->currentDevice);
+        }
+    }
+}
+
+struct SettledCase {
+    const char* label;
+    std::vector<DriverRecipe> drivers;
+    int request;
+    bool settled;
+};
+
+class SettledChoiceTest : public EnumerationStateTest, public ::testing::WithParamInterface<SettledCase> {};
+
+TEST_P(SettledChoiceTest, IsSettledOnlyWhereNoLaterDriverCanChangeIt) {
+    HandBuiltList list(GetParam().drivers);
+    EXPECT_EQ(GetParam().settled, ChoiceIsSettled(GetParam().request, list.head()));
+}
+
+const DriverRecipe WINE_PRIMARY = {false, true, {RGB_MATCHING, HAL_MATCHING}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SettledChoiceTest,
+    ::testing::Values(
+        SettledCase{"WinesPrimaryDefault", {WINE_PRIMARY}, 0, true},
+        SettledCase{"WinesPrimaryNoWindowed", {WINE_PRIMARY}, SELECT_NOWINDOWED, true},
+        SettledCase{"WinesPrimaryFirstDriver", {WINE_PRIMARY}, SELECT_FIRSTDRIVER, true},
+        SettledCase{"WindowedSoftwareCanBeBeatenByALaterWindowedHardware", {PRIMARY_SOFTWARE_ONLY_WINDOWED}, 0, false},
+        SettledCase{"SoftwareCanBeBeatenByALaterHardware", {PRIMARY_SOFTWARE_ONLY_WINDOWED}, SELECT_NOWINDOWED, false},
+        SettledCase{
+            "HardwareNotRenderingWindowedMayYieldToALaterWindowedOne", {{false, false, {HAL_MATCHING}}}, 0, false},
+        SettledCase{"FirstDriverOfferingOnlyRgbAndReference",
+                    {{false, true, {RGB_MATCHING, REF_MATCHING}}},
+                    SELECT_FIRSTDRIVER,
+                    false},
+        SettledCase{"EmptyList", {}, 0, false}),
+    [](const ::testing::TestParamInfo<SettledCase>& info) { return std::string(info.param.label); });
+
 struct NoMatchCase {
     const char* label;
     bool deviceSeen;
@@ -661,6 +724,84 @@ TEST_F(WineEnumerationTest, SecondEnumerationBuildsTheSameListAgain) {
     EXPECT_EQ(first, second);
     EXPECT_TRUE(anyDeviceSeen);
     EXPECT_FALSE(referenceSeen) << "Wine offers no reference rasteriser";
+}
+
+// What a device choice leaves for the framework, to compare two ways of making it.
+struct Choice {
+    bool primaryDriver = false;
+    GUID device = {};
+    std::string name;
+    int isHardware = -1, desktopMatch = -1, windowed = -1;
+    D3DDEVICEDESC desc = {};
+    bool hasDirectDraw = false;
+};
+
+Choice CurrentChoice() {
+    Choice choice;
+    DriverInfo* driver = nullptr;
+    DeviceInfo* device = nullptr;
+    if (FAILED(GetSelection(&driver, &device)) || !driver || !device) {
+        ADD_FAILURE() << "nothing chosen";
+        return choice;
+    }
+    choice.primaryDriver = driver->guidRef == nullptr;
+    choice.device = device->guid;
+    choice.name = device->name;
+    choice.isHardware = device->isHardware;
+    choice.desktopMatch = device->desktopMatch;
+    choice.windowed = device->windowed;
+    choice.desc = device->desc;
+    choice.hasDirectDraw = driver->directDraw != nullptr;
+    return choice;
+}
+
+class WineSetUpChoiceTest : public EnumerationStateTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WineSetUpChoiceTest, IsTheChoiceOfTheWholeEnumerationMadeOnThePrimaryDriverAlone) {
+    const int request = GetParam();
+    ASSERT_EQ(0, EnumerateDrivers());
+    ASSERT_NE(nullptr, driverList->next) << "the whole enumeration lists Wine's second driver";
+    const HRESULT wholeResult = SelectDevice(request);
+    const Choice whole = CurrentChoice();
+    FreeDriverList();
+
+    EXPECT_EQ(wholeResult, EnumerateDriversFor(request));
+    const Choice quick = CurrentChoice();
+    EXPECT_TRUE(quick.primaryDriver);
+    EXPECT_EQ(whole.primaryDriver, quick.primaryDriver);
+    EXPECT_TRUE(whole.device == quick.device);
+    EXPECT_EQ(whole.name, quick.name);
+    EXPECT_EQ(whole.isHardware, quick.isHardware);
+    EXPECT_EQ(whole.desktopMatch, quick.desktopMatch);
+    EXPECT_EQ(whole.windowed, quick.windowed);
+    EXPECT_EQ(0, memcmp(&whole.desc, &quick.desc, sizeof whole.desc));
+    EXPECT_TRUE(quick.hasDirectDraw) << "the framework is to use the chosen driver's object";
+    // The second driver cannot change a choice made in the first pass, so its object is never made.
+    ASSERT_NE(nullptr, driverList);
+    EXPECT_EQ(nullptr, driverList->next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, WineSetUpChoiceTest, ::testing::Values(0, SELECT_NOWINDOWED, SELECT_FIRSTDRIVER),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             switch (info.param) {
+                                 case SELECT_NOWINDOWED:
+                                     return std::string("NoWindowed");
+                                 case SELECT_FIRSTDRIVER:
+                                     return std::string("FirstDriver");
+                             }
+                             return std::string("Default");
+                         });
+
+TEST_F(WineEnumerationTest, EveryListedDriverKeepsItsDirectDrawObjectUntilTheListIsFreed) {
+    ASSERT_EQ(0, EnumerateDrivers());
+    std::vector<IDirectDraw4*> objects;
+    for (const DriverInfo* driver = driverList; driver; driver = driver->next) {
+        ASSERT_NE(nullptr, driver->directDraw) << driver->description;
+        driver->directDraw->AddRef();
+        objects.push_back(driver->directDraw);
+    }
+    FreeDriverList();
+    for (IDirectDraw4* object : objects) EXPECT_EQ(0u, object->Release()) << "the list gave up its reference";
 }
 
 TEST_F(WineEnumerationTest, RefreshDesktopMatchUsesThePrimaryDisplayDepth) {

@@ -2,6 +2,8 @@
 // desktop, its failures and its release order.
 #include "app/d3d/d3d_framework.h"
 
+#include "app/d3d/enumeration.h"
+
 #include <gtest/gtest.h>
 
 #include "support/pump.h"
@@ -118,6 +120,7 @@ void ExpectGreenPointAt(IDirectDrawSurface4* surface, int x, int y) {
 
 GUID halDevice = IID_IDirect3DHALDevice;
 GUID rgbDevice = IID_IDirect3DRGBDevice;
+GUID unknownDeviceGuid = {0x5a1e0300, 0x1234, 0x5678, {0x9a, 0xbc, 0xde, 0xf0, 0x12, 0x34, 0x56, 0x78}};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Windowed: a child window whose client area is 152 x 112 at screen point (300, 200), inside a top-level window.
@@ -313,8 +316,7 @@ TEST_F(WindowedFrameworkTest, EndOfLifetimeReleasesEverything) {
 }
 
 TEST_F(WindowedFrameworkTest, UnknownDeviceFailsWithNoDirect3DAndReleasesEverything) {
-    GUID unknownDevice = {0x5a1e0300, 0x1234, 0x5678, {0x9a, 0xbc, 0xde, 0xf0, 0x12, 0x34, 0x56, 0x78}};
-    EXPECT_EQ(FW_E_NODIRECT3D, CreateInChild(&unknownDevice));
+    EXPECT_EQ(FW_E_NODIRECT3D, CreateInChild(&unknownDeviceGuid));
     ExpectNoInterfaces(framework_);
     EXPECT_EQ(FW_E_NOTCREATED, framework_.ShowFrame());
 }
@@ -378,6 +380,78 @@ TEST_F(WindowedFrameworkTest, TheSaversFrameworkObjectWorksLikeAnyOther) {
     EXPECT_EQ(DD_OK, framework.ShowFrame());
     EXPECT_EQ(0, framework.Destroy());
     ExpectNoInterfaces(framework);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// A DirectDraw object handed to Create: the framework holds a reference of its own, the caller keeps its own.
+
+IDirectDraw4* NewPrimaryDirectDraw() {
+    IDirectDraw* first = nullptr;
+    if (FAILED(DirectDrawCreate(nullptr, &first, nullptr)))
+        return nullptr;
+    IDirectDraw4* directDraw = nullptr;
+    if (FAILED(first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&directDraw))))
+        directDraw = nullptr;
+    first->Release();
+    return directDraw;
+}
+
+struct HandedObjectCase {
+    const char* label;
+    GUID* device;
+    HRESULT created;
+    bool callerReleasesFirst;  // the caller gives up its reference before Destroy, as the set-up does
+};
+
+class HandedObjectTest : public WindowedFrameworkTest, public ::testing::WithParamInterface<HandedObjectCase> {};
+
+TEST_P(HandedObjectTest, FrameworkUsesItAndItsLastReleaseReachesZero) {
+    const HandedObjectCase& handedCase = GetParam();
+    IDirectDraw4* handed = NewPrimaryDirectDraw();
+    ASSERT_NE(nullptr, handed);
+    ASSERT_EQ(handedCase.created,
+              framework_.Create(childWindow_, nullptr, handedCase.device, nullptr, FWC_BACKBUFFER, handed));
+    if (FAILED(handedCase.created)) {
+        ExpectNoInterfaces(framework_);
+        EXPECT_EQ(0u, handed->Release()) << "a failed creation gives back what it took";
+        return;
+    }
+    EXPECT_EQ(handed, framework_.directDraw);
+    DrawGreenPoint(framework_, 12.0f, 14.0f);
+    ExpectGreenPointAt(framework_.backBuffer, 12, 14);
+    EXPECT_EQ(DD_OK, framework_.ShowFrame());
+    if (handedCase.callerReleasesFirst) {
+        EXPECT_NE(0u, handed->Release()) << "the framework holds a reference of its own";
+        EXPECT_EQ(0, framework_.Destroy()) << "the framework held the last reference";
+    } else {
+        EXPECT_EQ(FW_E_STILLREFERENCED, framework_.Destroy()) << "the caller still holds its reference";
+        EXPECT_EQ(0u, handed->Release());
+    }
+    ExpectNoInterfaces(framework_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandedObjectTest,
+    ::testing::Values(HandedObjectCase{"ReleasedByTheCallerFirst", &halDevice, 0, true},
+                      HandedObjectCase{"StillHeldByTheCaller", &halDevice, 0, false},
+                      HandedObjectCase{"FailedCreation", &unknownDeviceGuid, FW_E_NODIRECT3D, false}),
+    [](const ::testing::TestParamInfo<HandedObjectCase>& info) { return std::string(info.param.label); });
+
+// The saver's set-up: the framework takes the chosen driver's object from the enumeration, whose list is freed.
+TEST_F(WindowedFrameworkTest, FromTheEnumerationsObjectDestroyReleasesEverything) {
+    ASSERT_EQ(0, EnumerateDriversFor(SELECT_FIRSTDRIVER));
+    DriverInfo* driver = nullptr;
+    DeviceInfo* device = nullptr;
+    ASSERT_EQ(0, GetSelection(&driver, &device));
+    IDirectDraw4* enumerated = driver->directDraw;
+    ASSERT_EQ(0,
+              framework_.Create(childWindow_, driver->guidRef, device->guidRef, nullptr, FWC_BACKBUFFER, enumerated));
+    FreeDriverList();
+    EXPECT_EQ(enumerated, framework_.directDraw);
+    DrawGreenPoint(framework_, 30.0f, 40.0f);
+    ExpectGreenPointAt(framework_.backBuffer, 30, 40);
+    EXPECT_EQ(0, framework_.Destroy());
+    ExpectNoInterfaces(framework_);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

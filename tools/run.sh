@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds veltrix.scr and starts it under Wine: full screen (/s) by default, or the mode its arguments give
-# (/c, /p <window>, /a ...). Without a display it runs on a private Xvfb and saves a screenshot as a PNG.
+# (/c, /p <window>, /a ...). Without a display it runs on a private Xvfb, saves a screenshot of the saver's screen
+# as a PNG once the saver draws, and ends with 0 when the screenshot was taken.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/setup.sh"
@@ -16,13 +17,63 @@ if [ -n "${DISPLAY:-}" ]; then
     exit 0
 fi
 
-start_private_display
-trap 'wineserver -k 2>/dev/null; stop_private_display' EXIT
-wine "$program" "$@" </dev/null >/dev/null 2>&1 &
-saver=$!
-sleep "${VELTRIX_SHOT_DELAY:-6}"
 shot="$root/build/veltrix-shot.png"
-import -window root "$shot"
+shot_timeout="${VELTRIX_SHOT_TIMEOUT:-30}"  # seconds to wait for the saver's first lit pixels
+saver=""
+
+# Ends the saver, the Wine server of this display and the Xvfb. Runs on every way out, so nothing in it may end
+# the script early: the server may already be gone.
+cleanup() {
+    set +e
+    wineserver -k 2>/dev/null
+    # wineserver -w waits for the server to end; bounded, as it could wait for ever on a server that hangs.
+    timeout 10 wineserver -w 2>/dev/null
+    [ -n "$saver" ] && kill "$saver" 2>/dev/null
+    [ -n "$saver" ] && wait "$saver" 2>/dev/null
+    stop_private_display
+    return 0
+}
+trap cleanup EXIT
+
+# The id of Wine's virtual desktop window on the private display; empty while there is none.
+desktop_window() {
+    xwininfo -root -children 2>/dev/null | awk '/Wine desktop/ { print $1; exit }'
+}
+
+# Number of pixels brighter than a dark grey in a picture.
+lit_pixels() {
+    convert "$1" -colorspace gray -threshold 12% -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0
+}
+
+rm -f "$shot"
+start_private_display
+# The saver runs in a subshell whose own messages go nowhere: when the server ends the saver, the shell would
+# otherwise report it as "Killed".
+( wine "$program" "$@" </dev/null >/dev/null 2>&1 ) >/dev/null 2>&1 &
+saver=$!
+
+capture="$root/build/veltrix-shot-capture.png"
+deadline=$((SECONDS + shot_timeout))
+taken=""
+while [ "$SECONDS" -lt "$deadline" ]; do
+    if ! kill -0 "$saver" 2>/dev/null; then
+        echo "veltrix.scr $* ended before it drew anything" >&2
+        break
+    fi
+    window=$(desktop_window)
+    # The full-screen saver's 640 x 480 screen is the top-left of Wine's desktop window.
+    if [ -n "$window" ] && import -window "$window" -crop 640x480+0+0 +repage "$capture" 2>/dev/null &&
+        [ "$(lit_pixels "$capture")" -ge 200 ]; then
+        mv "$capture" "$shot"
+        taken=yes
+        break
+    fi
+    sleep 0.3
+done
+rm -f "$capture"
+
+if [ -z "$taken" ]; then
+    echo "No screenshot: the saver showed nothing within $shot_timeout s" >&2
+    exit 1
+fi
 echo "Screenshot of the running saver: $shot"
-wineserver -k 2>/dev/null || true
-{ wait "$saver"; } 2>/dev/null || true

@@ -77,7 +77,7 @@ HRESULT CALLBACK DepthFormatCallback(LPDDPIXELFORMAT format, LPVOID wanted) {
 }
 
 HRESULT D3DFramework::Create(HWND newWindow, GUID* driverGuid, GUID* deviceGuid, const DDSURFACEDESC2* mode,
-                             DWORD flags) {
+                             DWORD flags, IDirectDraw4* driverObject) {
     const bool wantFullScreen = (flags & FWC_FULLSCREEN) != 0;
     if (!newWindow || !deviceGuid || (wantFullScreen && !mode))
         return E_INVALIDARG;
@@ -87,7 +87,7 @@ HRESULT D3DFramework::Create(HWND newWindow, GUID* driverGuid, GUID* deviceGuid,
 
     window = newWindow;
     fullScreen = wantFullScreen ? 1 : 0;
-    HRESULT result = CreateDirectDraw(driverGuid);
+    HRESULT result = CreateDirectDraw(driverGuid, driverObject);
     if (SUCCEEDED(result))
         result = CreateDirect3D(deviceGuid);
     if (SUCCEEDED(result))
@@ -106,7 +106,12 @@ HRESULT D3DFramework::Create(HWND newWindow, GUID* driverGuid, GUID* deviceGuid,
     return 0;
 }
 
-HRESULT D3DFramework::CreateDirectDraw(GUID* driverGuid) {
+HRESULT D3DFramework::CreateDirectDraw(GUID* driverGuid, IDirectDraw4* driverObject) {
+    if (driverObject) {
+        directDraw = driverObject;
+        directDraw->AddRef();
+        return TakeCooperativeLevel();
+    }
     ComRef<IDirectDraw> firstDirectDraw;
     if (FAILED(DirectDrawCreate(driverGuid, firstDirectDraw.out(), nullptr)))
         return FW_E_NODIRECTDRAW;
@@ -115,6 +120,10 @@ HRESULT D3DFramework::CreateDirectDraw(GUID* driverGuid) {
         return FW_E_NODIRECTDRAW;
     }
     firstDirectDraw.reset();
+    return TakeCooperativeLevel();
+}
+
+HRESULT D3DFramework::TakeCooperativeLevel() {
     if (FAILED(directDraw->SetCooperativeLevel(window, fullScreen ? FULL_SCREEN_LEVEL : WINDOWED_LEVEL))) {
         return FW_E_COOPLEVEL;
     }

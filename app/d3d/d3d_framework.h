@@ -40,8 +40,11 @@ public:
     D3DFramework(const D3DFramework&) = delete;
     D3DFramework& operator=(const D3DFramework&) = delete;
 
-    // driverGuid NULL means the primary display driver; mode is required with FWC_FULLSCREEN only.
-    HRESULT Create(HWND window, GUID* driverGuid, GUID* deviceGuid, const DDSURFACEDESC2* mode, DWORD flags);
+    // driverGuid NULL means the primary display driver; mode is required with FWC_FULLSCREEN only. A caller that
+    // already holds that driver's DirectDraw object (the enumeration's) passes it as driverObject: the object then
+    // takes a reference of its own to it instead of creating another, and the caller still releases its own.
+    HRESULT Create(HWND window, GUID* driverGuid, GUID* deviceGuid, const DDSURFACEDESC2* mode, DWORD flags,
+                   IDirectDraw4* driverObject = nullptr);
     // Flips (full screen) or blits the back buffer to the window's place on the screen.
     HRESULT ShowFrame();
     // The window's client area now starts at screen point (x, y).
@@ -68,7 +71,8 @@ public:
     DDPIXELFORMAT depthFormat = {};
 
 private:
-    HRESULT CreateDirectDraw(GUID* driverGuid);
+    HRESULT CreateDirectDraw(GUID* driverGuid, IDirectDraw4* driverObject);
+    HRESULT TakeCooperativeLevel();
     HRESULT CreateDirect3D(GUID* deviceGuid);
     HRESULT CreateFullScreenSurfaces(const DDSURFACEDESC2& mode);
     HRESULT CreateWindowedSurfaces();

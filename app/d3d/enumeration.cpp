@@ -61,6 +61,105 @@ void FreeModes(DeviceInfo* device) {
     device->defaultMode = nullptr;
 }
 
+// The display modes of the driver being enumerated, listed once and offered to each of its devices in the order
+// reported: asking the driver again for every device gives the same list and costs as much each time.
+struct ReportedMode {
+    DDSURFACEDESC2 desc;
+    ReportedMode* next;
+};
+
+class ReportedModes {
+public:
+    ReportedModes() = default;
+    ~ReportedModes() { Clear(); }
+    ReportedModes(const ReportedModes&) = delete;
+    ReportedModes& operator=(const ReportedModes&) = delete;
+
+    // Lists the driver's modes; with a cut depth other than 0 only up to the first mode of that depth, and the
+    // rest only when a device needs it. False when the list could not be had; each device then asks the driver.
+    bool Collect(IDirectDraw4* directDraw, DWORD cutDepth) {
+        Clear();
+        directDraw_ = directDraw;
+        cutDepth_ = cutDepth;
+        HRESULT result = directDraw->EnumDisplayModes(0, nullptr, this, Add);
+        if (!cut_)
+            cutDepth_ = 0;
+        return SUCCEEDED(result) && complete_;
+    }
+    // Whether the list stops at the first mode of this depth.
+    bool CutAt(DWORD depth) const { return cutDepth_ != 0 && cutDepth_ == depth; }
+
+    // Leaves the device with what EnumDisplayModes with the mode callback would give it, except that a device
+    // which accepts a mode of the cut depth keeps only the modes up to it: its presence and its desktop match are
+    // the same as with the whole list.
+    void OfferTo(DeviceInfo* device) {
+        Offer(device);
+        if (cutDepth_ == 0 || HasMode(device, cutDepth_))
+            return;
+        FreeModes(device);
+        if (Collect(directDraw_, 0)) {
+            Offer(device);
+        } else {
+            directDraw_->EnumDisplayModes(0, nullptr, device, ModeCallback);
+        }
+    }
+
+private:
+    static HRESULT WINAPI Add(LPDDSURFACEDESC2 desc, LPVOID context) {
+        auto* modes = static_cast<ReportedModes*>(context);
+        ReportedMode* mode = desc ? new (std::nothrow) ReportedMode() : nullptr;
+        if (!mode) {
+            modes->complete_ = false;
+            return DDENUMRET_CANCEL;
+        }
+        memcpy(&mode->desc, desc, sizeof mode->desc);
+        *modes->tail_ = mode;
+        modes->tail_ = &mode->next;
+        if (modes->cutDepth_ != 0 && desc->ddpfPixelFormat.dwRGBBitCount == modes->cutDepth_) {
+            modes->cut_ = true;
+            return DDENUMRET_CANCEL;
+        }
+        return DDENUMRET_OK;
+    }
+
+    void Offer(DeviceInfo* device) const {
+        for (ReportedMode* mode = head_; mode; mode = mode->next) {
+            if (ModeCallback(&mode->desc, device) == DDENUMRET_CANCEL)
+                return;
+        }
+    }
+
+    void Clear() {
+        while (ReportedMode* mode = head_) {
+            head_ = mode->next;
+            delete mode;
+        }
+        tail_ = &head_;
+        complete_ = true;
+        cut_ = false;
+    }
+
+    IDirectDraw4* directDraw_ = nullptr;
+    ReportedMode* head_ = nullptr;
+    ReportedMode** tail_ = &head_;
+    DWORD cutDepth_ = 0;
+    bool complete_ = true;
+    bool cut_ = false;
+};
+
+ReportedModes* enumeratedModes = nullptr;  // the modes of the driver being enumerated, when listed
+
+// The depth at which the primary driver's mode list was cut short by EnumerateDriversFor; 0 when it was not.
+DWORD modesCutAtDepth = 0;
+
+void ListModes(DeviceInfo* device) {
+    if (enumeratedModes) {
+        enumeratedModes->OfferTo(device);
+    } else {
+        enumeratedDirectDraw->EnumDisplayModes(0, nullptr, device, ModeCallback);
+    }
+}
+
 void FreeDevices(DriverInfo* driver) {
     while (DeviceInfo* device = driver->devices) {
         driver->devices = device->next;
@@ -103,6 +202,8 @@ BOOL ListDriver(GUID* guid, LPSTR description, LPSTR name, HMONITOR monitor) {
     enumeratedDirectDraw->GetCaps(&driver->halCaps, &driver->helCaps);
     enumeratedDirect3D->EnumDevices(DeviceCallback, driver);
     if (driver->devices) {
+        driver->directDraw = enumeratedDirectDraw;
+        driver->directDraw->AddRef();
         AppendRecord(driverList, driver);
         if (!driver->guidRef)
             currentDriver = driver;
@@ -114,6 +215,22 @@ BOOL ListDriver(GUID* guid, LPSTR description, LPSTR name, HMONITOR monitor) {
 
 BOOL WINAPI ForwardOlderDriver(GUID* guid, LPSTR description, LPSTR name, LPVOID context) {
     return DriverCallback(guid, description, name, context, nullptr);
+}
+
+// The device SELECT_FIRSTDRIVER takes: the first of the first driver that is neither RGB nor reference.
+DeviceInfo* FirstDriversOwnDevice(DriverInfo* drivers) {
+    if (!drivers)
+        return nullptr;
+    for (DeviceInfo* device = drivers->devices; device; device = device->next) {
+        if (device->guid == IID_IDirect3DRGBDevice || device->guid == IID_IDirect3DRefDevice)
+            continue;
+        return device;
+    }
+    return nullptr;
+}
+
+int FirstPassOf(int request) {
+    return (request & SELECT_NOWINDOWED) ? 3 : 1;
 }
 
 // The device in the list that qualifies in a selection pass (1 to 4), and its driver.
@@ -135,21 +252,17 @@ DeviceInfo* FindInPass(DriverInfo* drivers, int pass, DriverInfo** owner) {
 }
 
 HRESULT SelectOnFirstDriver(DriverInfo* drivers) {
-    if (!drivers)
+    DeviceInfo* device = FirstDriversOwnDevice(drivers);
+    if (!device)
         return ENUM_E_NOREQUESTED;
-    for (DeviceInfo* device = drivers->devices; device; device = device->next) {
-        if (device->guid == IID_IDirect3DRGBDevice || device->guid == IID_IDirect3DRefDevice)
-            continue;
-        currentDriver = drivers;
-        drivers->currentDevice = device;
-        return 0;
-    }
-    return ENUM_E_NOREQUESTED;
+    currentDriver = drivers;
+    drivers->currentDevice = device;
+    return 0;
 }
 
-}  // namespace
-
-HRESULT EnumerateDrivers() {
+// Lists the drivers in the order reported. The context is passed to the driver callback: the request of
+// EnumerateDriversFor, or NULL for every driver.
+HRESULT ListReportedDrivers(LPVOID context) {
     referenceSeen = false;
     HMODULE directDrawLibrary = GetModuleHandleA("DDRAW.DLL");
     if (!directDrawLibrary)
@@ -157,14 +270,90 @@ HRESULT EnumerateDrivers() {
     auto enumerateEx =
         reinterpret_cast<LPDIRECTDRAWENUMERATEEXA>(GetProcAddress(directDrawLibrary, "DirectDrawEnumerateExA"));
     if (enumerateEx) {
-        enumerateEx(DriverCallback, nullptr, ALL_ENUMERATED_DEVICES);
+        enumerateEx(DriverCallback, context, ALL_ENUMERATED_DEVICES);
     } else {
-        DirectDrawEnumerateA(ForwardOlderDriver, nullptr);
+        DirectDrawEnumerateA(ForwardOlderDriver, context);
     }
+    return 0;
+}
+
+// Whether the drivers listed so far already decide both choices EnumerateDriversFor makes.
+bool SetUpChoiceIsSettled(int request) {
+    RefreshDesktopMatch();
+    return ChoiceIsSettled(0, driverList) && ChoiceIsSettled(request, driverList);
+}
+
+// The primary display's current bit depth, read from its listed driver's object when there is one. False when
+// it cannot be read.
+bool PrimaryDisplayDepth(DWORD* bitDepth) {
+    for (DriverInfo* driver = driverList; driver; driver = driver->next) {
+        if (!driver->guidRef && driver->directDraw) {
+            *bitDepth = CurrentBitDepth(driver->directDraw);
+            return *bitDepth != 0;
+        }
+    }
+    IDirectDraw* primaryDisplay = nullptr;
+    if (FAILED(DirectDrawCreate(nullptr, &primaryDisplay, nullptr)))
+        return false;
+    DDSURFACEDESC displayMode = {};
+    displayMode.dwSize = sizeof displayMode;
+    HRESULT result = primaryDisplay->GetDisplayMode(&displayMode);
+    primaryDisplay->Release();
+    *bitDepth = displayMode.ddpfPixelFormat.dwRGBBitCount;
+    return SUCCEEDED(result);
+}
+
+// DirectDraw reports the primary display driver first, without a GUID and without a monitor. When its devices
+// alone settle both choices, no driver reported after it can change them, and the enumeration itself (which
+// builds a Direct3D adapter of its own) is not needed: the record then has no description and no name.
+bool ListPrimaryDriverAlone(int request) {
+    if (!GetModuleHandleA("DDRAW.DLL"))
+        return false;
+    referenceSeen = false;
+    DriverCallback(nullptr, nullptr, nullptr, &request, nullptr);
+    if (driverList && SetUpChoiceIsSettled(request))
+        return true;
+    FreeDriverList();
+    modesCutAtDepth = 0;
+    return false;
+}
+
+}  // namespace
+
+HRESULT EnumerateDrivers() {
+    HRESULT result = ListReportedDrivers(nullptr);
+    if (FAILED(result))
+        return result;
     return SelectDevice(0);
 }
 
-BOOL WINAPI DriverCallback(GUID* guid, LPSTR description, LPSTR name, LPVOID, HMONITOR monitor) {
+HRESULT EnumerateDriversFor(int request) {
+    // Drivers appended after a settled choice cannot change it. Each DirectDraw object (and the enumeration
+    // itself) builds a Direct3D adapter of its own, which is what set-up spends most of its time on.
+    modesCutAtDepth = 0;
+    const HRESULT listed = ListPrimaryDriverAlone(request) ? 0 : ListReportedDrivers(&request);
+    if (SUCCEEDED(listed)) {
+        DWORD bitDepth = 0;
+        if (modesCutAtDepth != 0 && !(PrimaryDisplayDepth(&bitDepth) && bitDepth == modesCutAtDepth)) {
+            // The desktop changed depth meanwhile: the shortened mode lists no longer tell its match.
+            FreeDriverList();
+            ListReportedDrivers(nullptr);
+        }
+        SelectDevice(0);
+    }
+    return SelectDevice(request);
+}
+
+bool ChoiceIsSettled(int request, DriverInfo* drivers) {
+    // A later driver's device comes after every listed one in each pass, so only a choice made in the first pass
+    // the request tries (or on the first driver) is beyond its reach.
+    if (request & SELECT_FIRSTDRIVER)
+        return FirstDriversOwnDevice(drivers) != nullptr;
+    DriverInfo* owner = nullptr;
+    return FindInPass(drivers, FirstPassOf(request), &owner) != nullptr;
+}
+
+BOOL WINAPI DriverCallback(GUID* guid, LPSTR description, LPSTR name, LPVOID context, HMONITOR monitor) {
     IDirectDraw* firstDirectDraw = nullptr;
     if (FAILED(DirectDrawCreate(guid, &firstDirectDraw, nullptr)))
         return DDENUMRET_OK;
@@ -181,11 +370,26 @@ BOOL WINAPI DriverCallback(GUID* guid, LPSTR description, LPSTR name, LPVOID, HM
 
     enumeratedDirectDraw = directDraw;
     enumeratedDirect3D = direct3D;
-    BOOL goOn = ListDriver(guid, description, name, monitor);
+    BOOL goOn;
+    {
+        // Set-up needs of the primary driver's modes only whether each device has one, and one of the desktop's
+        // depth: listing them stops there (most of the time spent listing them goes on the modes themselves).
+        const DWORD cutDepth = (context && !guid) ? CurrentBitDepth(directDraw) : 0;
+        ReportedModes modes;
+        if (modes.Collect(directDraw, cutDepth))
+            enumeratedModes = &modes;
+        if (modes.CutAt(cutDepth))
+            modesCutAtDepth = cutDepth;
+        goOn = ListDriver(guid, description, name, monitor);
+        enumeratedModes = nullptr;
+    }
     enumeratedDirect3D = nullptr;
     enumeratedDirectDraw = nullptr;
     direct3D->Release();
     directDraw->Release();
+    const int* settleRequest = static_cast<const int*>(context);
+    if (goOn && settleRequest && SetUpChoiceIsSettled(*settleRequest))
+        return DDENUMRET_CANCEL;
     return goOn;
 }
 
@@ -214,7 +418,7 @@ HRESULT CALLBACK DeviceCallback(GUID* guid, LPSTR, LPSTR name, LPD3DDEVICEDESC h
     device->isHardware = isHardware ? 1 : 0;
 
     if (enumeratedDirectDraw) {
-        enumeratedDirectDraw->EnumDisplayModes(0, nullptr, device, ModeCallback);
+        ListModes(device);
         if (driver->halCaps.dwCaps2 & DDCAPS2_CANRENDERWINDOWED) {
             const DWORD desktopDepth = CurrentBitDepth(enumeratedDirectDraw);
             if (desktopDepth != 0 && HasMode(device, desktopDepth))
@@ -263,17 +467,13 @@ void MatchDesktopDepth(DriverInfo* drivers, DWORD bitDepth) {
 }
 
 void RefreshDesktopMatch() {
-    IDirectDraw* primaryDisplay = nullptr;
-    if (FAILED(DirectDrawCreate(nullptr, &primaryDisplay, nullptr)))
+    // Nothing to match: no DirectDraw object is worth creating for it.
+    if (!driverList)
         return;
-    DDSURFACEDESC displayMode = {};
-    displayMode.dwSize = sizeof displayMode;
-    HRESULT result = primaryDisplay->GetDisplayMode(&displayMode);
-    primaryDisplay->Release();
     // Without the primary display's depth every match would be cleared on a guess; keep them as they are.
-    if (FAILED(result))
-        return;
-    MatchDesktopDepth(driverList, displayMode.ddpfPixelFormat.dwRGBBitCount);
+    DWORD bitDepth = 0;
+    if (PrimaryDisplayDepth(&bitDepth))
+        MatchDesktopDepth(driverList, bitDepth);
 }
 
 HRESULT SelectDevice(int request) {
@@ -315,6 +515,8 @@ void FreeDriverList() {
     while (DriverInfo* driver = driverList) {
         driverList = driver->next;
         FreeDevices(driver);
+        if (driver->directDraw)
+            driver->directDraw->Release();
         delete driver;
     }
     // The records are gone; a selection that still pointed at one would hand out freed memory.

@@ -50,6 +50,10 @@ struct DriverInfo {
     DeviceInfo* currentDevice;  // the device SelectDevice chose on this driver
     DeviceInfo* devices;
     DriverInfo* next;
+    // The driver's DirectDraw object, kept with a reference of its own from the enumeration until
+    // FreeDriverList: the desktop depth is read from it, and the framework can use it instead of creating another
+    // (each one is costly to create).
+    IDirectDraw4* directDraw;
 };
 
 static_assert(sizeof(DDCAPS) == 380, "DDCAPS is passed to GetCaps with dwSize 380");
@@ -67,6 +71,14 @@ extern IDirect3D3* enumeratedDirect3D;
 
 // Lists every driver, device and mode and makes the default choice. 0 or an ENUM_E_* code.
 HRESULT EnumerateDrivers();
+// The choice EnumerateDrivers followed by SelectDevice(request) makes, for a caller that looks at nothing but the
+// choice (and the chosen driver's DirectDraw object). The drivers are listed in the order reported only until
+// neither the default choice nor the request's choice can change any more; the primary display driver is tried
+// alone first. So the list may lack the later drivers, the primary record its description and name, and a device
+// the modes after the first one of the desktop's depth. The result is SelectDevice's.
+HRESULT EnumerateDriversFor(int request);
+// Whether the choice of the request on the given list stays the same whatever drivers are appended to it.
+bool ChoiceIsSettled(int request, DriverInfo* drivers);
 // Refreshes every desktopMatch, then chooses a device by the request (0, SELECT_NOWINDOWED, SELECT_FIRSTDRIVER).
 HRESULT SelectDevice(int request);
 // The selection passes alone, on the given list.
