@@ -146,6 +146,21 @@ void OnMouseMove(HWND window) {
     }
 }
 
+LONG KeptWithin(LONG value, LONG size) {
+    if (value >= size)
+        value = size - 1;
+    return value < 0 ? 0 : value;
+}
+
+// A smaller display pulls the pointer to its nearest edge. The origin of the threshold goes the same way, so that
+// the change of display is not taken for a movement, and a movement the user made before it still counts.
+void OnDisplayChange(HWND window, LPARAM size) {
+    if (!IsFullScreen(window))
+        return;
+    savedCursorPos.x = KeptWithin(savedCursorPos.x, LOWORD(size));
+    savedCursorPos.y = KeptWithin(savedCursorPos.y, HIWORD(size));
+}
+
 void OnButtonDown(HWND window) {
     if (!IsFullScreen(window))
         return;
@@ -297,6 +312,9 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             break;
         case WM_MOUSEMOVE:
             OnMouseMove(window);
+            break;
+        case WM_DISPLAYCHANGE:
+            OnDisplayChange(window, lParam);
             break;
         case WM_LBUTTONDOWN:
         case WM_MBUTTONDOWN:
