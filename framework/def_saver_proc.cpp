@@ -68,15 +68,6 @@ LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
     return DefWindowProcA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(creation));
 }
 
-// A preview inside a monitor control lives in a dialog that goes on; every other saver window ends the run.
-bool DestroyEndsTheRun(HWND window) {
-    if (IsFullScreen(window))
-        return true;
-    char parentClass[100] = "";
-    GetClassNameA(GetParent(window), parentClass, 99);
-    return lstrcmpA(parentClass, "VeltrixMonitorWindowClass") != 0;
-}
-
 void OnDestroy(HWND window) {
     TraceFrom(window, "WM_DESTROY: tidying up");
     ScrStopTimer(window);
@@ -290,6 +281,15 @@ bool OnHadEnough(HWND window, WPARAM request, LPARAM lParam, LRESULT* result) {
 }
 
 }  // namespace
+
+// A preview inside a monitor control lives in a dialog that goes on; every other saver window ends the run.
+bool DestroyEndsTheRun(HWND window) {
+    if (IsFullScreen(window))
+        return true;
+    char parentClass[100] = "";
+    GetClassNameA(GetParent(window), parentClass, 99);
+    return lstrcmpA(parentClass, "VeltrixMonitorWindowClass") != 0;
+}
 
 LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     EnsureInitialised();
