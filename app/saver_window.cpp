@@ -16,7 +16,8 @@ constexpr DWORD vertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;                  
 
 // The saver's state; a process runs one saver window.
 bool saverFullScreen = false;             // the window has no parent
-bool saverSettingUp = false;              // from the first tick until the first frame is drawn
+bool saverSettingUp = false;              // from the first tick until the first frame is drawn, or set-up failed
+bool saverSwitchedAway = false;           // another program came to the front while setting up
 bool saverReady = false;                  // set-up is done; later ticks only invalidate
 IDirect3DDevice3* saverDevice = nullptr;  // the framework's device, or none when creation failed
 FractalScene* saverScene = nullptr;       // made at set-up, never freed
@@ -55,12 +56,40 @@ SceneRect FrameworkViewRect() {
     return SceneRect{view.left, view.top, view.right, view.bottom};
 }
 
+bool AnotherProgramInFront() {
+    HWND front = GetForegroundWindow();
+    DWORD owner = 0;
+    if (front)
+        GetWindowThreadProcessId(front, &owner);
+    return front && owner != GetCurrentProcessId();
+}
+
+// Set-up does not read its messages, so a switch to another program shows only in what the system reports as the
+// front window; taking the exclusive display brings the saver back to the front and hides the switch afterwards.
+void NoteSwitchAway() {
+    if (AnotherProgramInFront())
+        saverSwitchedAway = true;
+}
+
+// From now on activation messages reach DefSaverProc; a switch made while they were passed by closes the saver as
+// any deactivation does.
+void EndSetUp(HWND window) {
+    NoteSwitchAway();
+    saverSettingUp = false;
+    if (saverFullScreen && saverSwitchedAway)
+        DefSaverProc(window, WM_ACTIVATE, WA_INACTIVE, 0);
+}
+
 LRESULT OnFirstTick(HWND window) {
     saverSettingUp = true;
+    saverSwitchedAway = false;
     saverFullScreen ? SetUpFullScreen(window) : SetUpWindowed(window);
     saverDevice = framework.device;
     saverScene = new FractalScene(FrameworkViewRect());
     saverReady = true;
+    // Without a device no frame will ever end the set-up.
+    if (!saverDevice)
+        EndSetUp(window);
     InvalidateRect(window, nullptr, TRUE);
     return framePeriodMs;
 }
@@ -97,8 +126,9 @@ void DrawFadeQuad(DWORD alpha) {
     saverDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
 }
 
-void DrawFrame() {
-    saverSettingUp = false;
+void DrawFrame(HWND window) {
+    if (saverSettingUp)
+        EndSetUp(window);
     saverDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
     saverDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
     saverDevice->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
@@ -120,7 +150,7 @@ void OnEraseBackground(HWND window) {
     MoveToClientOrigin(window);
     // No device (creation failed) or no points (an empty view): nothing is drawn.
     if (saverDevice && saverScene)
-        DrawFrame();
+        DrawFrame(window);
 }
 
 bool IsActivation(UINT message) {
@@ -130,6 +160,8 @@ bool IsActivation(UINT message) {
 }  // namespace
 
 LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (saverSettingUp)
+        NoteSwitchAway();
     switch (message) {
         case WM_CREATE:
             saverFullScreen = GetParent(window) == nullptr;

@@ -68,15 +68,6 @@ LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
     return DefWindowProcA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(creation));
 }
 
-// A preview inside a monitor control lives in a dialog that goes on; every other saver window ends the run.
-bool DestroyEndsTheRun(HWND window) {
-    if (IsFullScreen(window))
-        return true;
-    char parentClass[100] = "";
-    GetClassNameA(GetParent(window), parentClass, 99);
-    return lstrcmpA(parentClass, "VeltrixMonitorWindowClass") != 0;
-}
-
 void OnDestroy(HWND window) {
     TraceFrom(window, "WM_DESTROY: tidying up");
     ScrStopTimer(window);
@@ -144,6 +135,21 @@ void OnMouseMove(HWND window) {
         CloseUnlessDialog(window, "WM_MOUSEMOVE: but dialog active, so ignoring",
                           "WM_MOUSEMOVE: gone beyond threshold, sending Close");
     }
+}
+
+LONG KeptWithin(LONG value, LONG size) {
+    if (value >= size)
+        value = size - 1;
+    return value < 0 ? 0 : value;
+}
+
+// A smaller display pulls the pointer to its nearest edge. The origin of the threshold goes the same way, so that
+// the change of display is not taken for a movement, and a movement the user made before it still counts.
+void OnDisplayChange(HWND window, LPARAM size) {
+    if (!IsFullScreen(window))
+        return;
+    savedCursorPos.x = KeptWithin(savedCursorPos.x, LOWORD(size));
+    savedCursorPos.y = KeptWithin(savedCursorPos.y, HIWORD(size));
 }
 
 void OnButtonDown(HWND window) {
@@ -276,6 +282,15 @@ bool OnHadEnough(HWND window, WPARAM request, LPARAM lParam, LRESULT* result) {
 
 }  // namespace
 
+// A preview inside a monitor control lives in a dialog that goes on; every other saver window ends the run.
+bool DestroyEndsTheRun(HWND window) {
+    if (IsFullScreen(window))
+        return true;
+    char parentClass[100] = "";
+    GetClassNameA(GetParent(window), parentClass, 99);
+    return lstrcmpA(parentClass, "VeltrixMonitorWindowClass") != 0;
+}
+
 LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     EnsureInitialised();
     switch (message) {
@@ -297,6 +312,9 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             break;
         case WM_MOUSEMOVE:
             OnMouseMove(window);
+            break;
+        case WM_DISPLAYCHANGE:
+            OnDisplayChange(window, lParam);
             break;
         case WM_LBUTTONDOWN:
         case WM_MBUTTONDOWN:

@@ -64,6 +64,9 @@ int RunPreviewMode(HWND parent);
 int RunChangePasswordMode(HWND parent);
 void CheckFrameworkResources();
 
+// Whether destroying the saver window ends the run's message loop (with code 2).
+bool DestroyEndsTheRun(HWND window);
+
 HWND CreateFullScreenWindow();
 HWND CreatePreviewWindow(HWND parent, int inMonitor);
 

@@ -39,6 +39,13 @@ void WaitForNextTick(TimerRecord* record, DWORD tickStart, DWORD tickEnd, DWORD 
         ResetEvent(record->wakeEvent);
 }
 
+// The window side stops us at WM_DESTROY, before the window goes. A window that is gone while ticks are still
+// wanted went without its WM_DESTROY: a preview inside another program's window when that program ends without
+// closing it (the system then takes the preview down with its parent and tells our thread nothing).
+bool WindowVanished(TimerRecord* record, HWND window) {
+    return !IsWindow(window) && IsActive(record);
+}
+
 void AddToTimerThreadList(HANDLE thread) {
     CriticalSectionLock lock(&timerListLock);
     timerThreadList = new TimerThreadNode{thread, timerThreadList};
@@ -49,6 +56,9 @@ void AddToTimerThreadList(HANDLE thread) {
 DWORD WINAPI TimerThread(void* parameter) {
     TimerRecord* record = static_cast<TimerRecord*>(parameter);
     HWND window = record->window;
+    // Known while the window is there, for the end its WM_DESTROY would have made if the window goes without one.
+    const DWORD windowThread = GetWindowThreadProcessId(window, nullptr);
+    const bool vanishingEndsTheRun = GetParent(window) && DestroyEndsTheRun(window);
     // Make our message queue before anyone may post a stop to it: a stop posted to a thread without a queue is
     // lost, and the thread would tick for ever.
     MSG message;
@@ -84,6 +94,15 @@ DWORD WINAPI TimerThread(void* parameter) {
         DWORD tickStart = GetTickCount();
         LRESULT answer = SendMessageA(window, SCRINTERNAL_HADENOUGH, 0, 0);
         DWORD tickEnd = GetTickCount();
+        if (answer == 0 && WindowVanished(record, window)) {
+            TraceLine("Thread: the window has gone without being destroyed, so ending the thread");
+            if (vanishingEndsTheRun) {
+                TraceLine("Thread: POSTQUITMESSAGE to the window's thread, as its WM_DESTROY would have");
+                PostThreadMessageA(windowThread, WM_QUIT, 2, 0);
+            }
+            quit = true;
+            continue;
+        }
         if (answer == 0)
             continue;
         if (answer == stopTicks) {

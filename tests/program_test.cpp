@@ -142,6 +142,62 @@ TEST_P(Program, ConfigurationModeAnnouncesTheDialog) {
     }
 }
 
+// How a program hosting the preview ends without closing the window the preview lives in.
+struct HostEnd {
+    const char* name;
+    int selfEnd;  // the host's own end (wParam of its WM_APP): 0 ExitProcess, 1 TerminateProcess; -1 killed by us
+};
+
+void PrintTo(const HostEnd& end, std::ostream* out) {
+    *out << end.name;
+}
+
+class OrphanedPreview : public VeltrixTest, public ::testing::WithParamInterface<HostEnd> {};
+
+TEST_P(OrphanedPreview, EndsWithTwoSoonAfterItsHost) {
+    std::string hostProgram = StandinPath("preview_host.exe");
+    ChildProcess host;
+    ASSERT_TRUE(host.Start(hostProgram, "\"" + hostProgram + "\""));
+    HWND hostWindow = host.WaitForWindow("VeltrixPreviewHost", nullptr, 10000);
+    ASSERT_NE(hostWindow, nullptr);
+    ChildProcess saver;
+    std::string program = ProductProgram();
+    ASSERT_TRUE(
+        saver.Start(program, "\"" + program + "\" /p " + std::to_string(reinterpret_cast<UINT_PTR>(hostWindow))));
+    HWND preview = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return (preview = FindWindowExA(hostWindow, nullptr, "KeScreenSaverClass", "SaverPreview")) != nullptr; },
+        10000));
+    ASSERT_TRUE(saver.WaitForTrace("ScrStartTimer: am able to work with timers!", 10000));
+    // Setting up keeps the preview's thread from answering: once it answers, the preview draws.
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            DWORD_PTR answer = 0;
+            return SendMessageTimeoutA(preview, WM_NULL, 0, 0, SMTO_NORMAL, 100, &answer) != 0;
+        },
+        20000));
+
+    if (GetParam().selfEnd < 0) {
+        host.Terminate();
+    } else {
+        PostMessageA(hostWindow, WM_APP, GetParam().selfEnd, 0);
+    }
+    host.Wait();
+    bool ended = PumpUntil([&] { return saver.Finished(); }, 10000);
+    if (!ended)
+        saver.Terminate();
+    ProcessResult result = saver.Wait();
+    EXPECT_TRUE(ended) << "the preview must not outlive its host";
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 2u);
+    EXPECT_TRUE(result.Traced("Thread: the window has gone without being destroyed, so ending the thread"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, OrphanedPreview,
+                         ::testing::Values(HostEnd{"ExitsWithoutClosing", 0}, HostEnd{"TerminatesItself", 1},
+                                           HostEnd{"IsKilled", -1}),
+                         [](const ::testing::TestParamInfo<HostEnd>& info) { return std::string(info.param.name); });
+
 class ChangePasswordMode : public Program {
 protected:
     void SetUp() override {

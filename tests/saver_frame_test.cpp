@@ -162,6 +162,22 @@ TEST_F(SaverFrames, FailedSetUpDrawsNothingAndStillCloses) {
     EXPECT_FALSE(IsWindow(preview));
 }
 
+TEST_F(SaverFrames, AfterAFailedSetUpDeactivationClosesTheFullScreenSaver) {
+    SetTracing(true);
+    host = MakeParentWindow();
+    preview = CreateWindowExA(0, "KeScreenSaverClass", "SaverPreview", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, host, nullptr,
+                              programInstance, nullptr);
+    ASSERT_NE(preview, nullptr);
+    SendMessageA(preview, SCRM_TIMER, 0, 0);
+    ASSERT_EQ(framework.device, nullptr);
+    HWND fullScreen = CreateWindowExA(0, "KeScreenSaverClass", "SaverWindow", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240,
+                                      nullptr, nullptr, programInstance, nullptr);
+    ASSERT_NE(fullScreen, nullptr);
+    SendMessageA(fullScreen, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_TRUE(PumpUntilDestroyed(fullScreen, 5000)) << "the failed set-up must not swallow deactivations for good";
+    EXPECT_TRUE(traces.Contains("full DefSaverProc: WM_ACTIVATE: about to inactivate window, so sending Close"));
+}
+
 TEST_F(SaverFrames, DestroyReleasesTheFramework) {
     ASSERT_NE(StartPreview(), nullptr);
     ASSERT_TRUE(RunUntilDrawing());

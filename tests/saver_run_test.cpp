@@ -1,4 +1,5 @@
 // The real program running full screen, dismissed as a user would dismiss it.
+#include "support/picture.h"
 #include "support/process_runner.h"
 #include "support/veltrix_test.h"
 
@@ -40,6 +41,24 @@ DisplayMode CurrentDisplayMode() {
     return {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel};
 }
 
+// What another program sees of the screen.
+void CopyScreen(const Picture& picture) {
+    HDC screen = GetDC(nullptr);
+    BitBlt(picture.dc(), 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), screen, 0, 0, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    GdiFlush();
+}
+
+// The screen changes from one look to the next only while the saver animates its picture.
+bool ScreenAnimates() {
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    Picture before(width, height), after(width, height);
+    CopyScreen(before);
+    Sleep(100);
+    CopyScreen(after);
+    return !before.SameAs(after);
+}
+
 class RunningSaver : public VeltrixTest {
 protected:
     void SetUp() override {
@@ -64,6 +83,21 @@ protected:
         Sleep(settleMs);
         return saver;
     }
+    // Starts the program full screen and returns once its set-up is under way: its timer has started, and the
+    // first tick sets it up, which keeps the window's thread from answering for a second or more under Wine.
+    HWND StartSettingUp(const std::string& program) {
+        ProcessOptions options;
+        options.timeoutMs = 60000;
+        EXPECT_TRUE(child.Start(program, "\"" + program + "\" /s", options));
+        HWND saver = child.WaitForWindow("KeScreenSaverClass", "SaverWindow", windowWaitMs);
+        EXPECT_TRUE(child.WaitForTrace("ScrStartTimer: am able to work with timers!", windowWaitMs));
+        EXPECT_TRUE(PumpUntil([&] { return !Answers(saver) || child.Finished(); }, windowWaitMs));
+        return saver;
+    }
+    static bool Answers(HWND window) {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 200, &result) != 0;
+    }
     bool EndsWithin(DWORD milliseconds) {
         DWORD start = GetTickCount();
         while (!child.Finished()) {
@@ -73,13 +107,17 @@ protected:
         }
         return true;
     }
-    // The saver ended by itself with the run's code, and every timer thread ended before the process did.
-    void ExpectCleanEnd() {
+    // The saver ended by itself with the run's code, and every timer thread ended before the process did; when a
+    // reason is given, the saver traced it.
+    void ExpectCleanEnd(const char* reason = nullptr) {
         bool ended = EndsWithin(15000);
         if (!ended)
             child.Terminate();
         ProcessResult result = child.Wait();
         EXPECT_TRUE(ended) << "the saver must end by itself";
+        if (reason) {
+            EXPECT_TRUE(result.Traced(reason)) << reason;
+        }
         PrintTracesIfFailed(result);
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, 2u);
@@ -156,6 +194,63 @@ TEST_F(RunningSaver, FullScreenRunsAt640x480x16AndRestoresTheDisplay) {
     EXPECT_TRUE(PumpUntil([&] { return CurrentDisplayMode() == before; }, 10000));
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), static_cast<int>(before.width));
 }
+
+TEST_F(RunningSaver, PointerNearTheCornerIsNoMovementWhenTheDisplayShrinks) {
+    // The smaller display pulls the pointer from (900, 700) to its corner; the user has not touched it.
+    SettleCursorAt(900, 700);
+    HWND saver = StartSaver(ProductProgram());
+    ASSERT_NE(saver, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return CurrentDisplayMode().SameSize({640, 480, 16}); }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return ScreenAnimates() || child.Finished(); }, 20000));
+    ASSERT_FALSE(child.Finished()) << "the saver closed without any input";
+    Sleep(3000);
+    EXPECT_FALSE(child.Finished()) << "the saver closed without any input";
+    EXPECT_TRUE(ScreenAnimates()) << "the saver draws on";
+    SetForegroundWindow(saver);
+    PressKey('Q');
+    ExpectCleanEnd();
+}
+
+// Input while the saver sets itself up, when its window thread reads no messages for a second or more.
+struct InputDuringSetUp {
+    const char* name;
+    void (*give)(HWND* other);  // the user's input; may open a window of its own
+    const char* reason;         // what the saver traces when it closes
+};
+
+void PrintTo(const InputDuringSetUp& input, std::ostream* out) {
+    *out << input.name;
+}
+
+void MovePointer(HWND* /*other*/) {
+    SetCursorPos(420, 380);
+}
+
+void SwitchToAnotherWindow(HWND* other) {
+    *other = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "another program", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100,
+                             nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(*other);
+}
+
+class RunningSaverSettingUp : public RunningSaver, public ::testing::WithParamInterface<InputDuringSetUp> {};
+
+TEST_P(RunningSaverSettingUp, InputIsNotLostAndClosesTheSaver) {
+    HWND saver = StartSettingUp(ProductProgram());
+    ASSERT_NE(saver, nullptr);
+    HWND other = nullptr;
+    GetParam().give(&other);
+    ExpectCleanEnd(GetParam().reason);
+    if (other)
+        DestroyWindow(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RunningSaverSettingUp,
+    ::testing::Values(InputDuringSetUp{"PointerMoved", MovePointer,
+                                       "full DefSaverProc: WM_MOUSEMOVE: gone beyond threshold, sending Close"},
+                      InputDuringSetUp{"AnotherWindowActivated", SwitchToAnotherWindow,
+                                       "full DefSaverProc: WM_ACTIVATE: about to inactivate window, so sending Close"}),
+    [](const ::testing::TestParamInfo<InputDuringSetUp>& info) { return std::string(info.param.name); });
 
 class PasswordOnClose : public RunningSaver {
 protected:

@@ -210,6 +210,26 @@ HWND ChildProcess::WaitForWindow(const char* className, const char* title, DWORD
     return nullptr;
 }
 
+bool ChildProcess::WaitForTrace(const std::string& text, DWORD timeoutMs) const {
+    if (!shared_)
+        return false;
+    DWORD start = GetTickCount();
+    size_t looked = 0;
+    for (;;) {
+        bool ended = Finished();
+        EnterCriticalSection(&shared_->lock);
+        std::vector<std::string>& lines = shared_->result.traceLines;
+        bool found = false;
+        for (; looked < lines.size() && !found; ++looked) found = StripTraceSuffix(lines[looked]) == text;
+        LeaveCriticalSection(&shared_->lock);
+        if (found)
+            return true;
+        if (ended || GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(5);
+    }
+}
+
 ProcessResult ChildProcess::Wait() {
     if (!runnerThread_)
         return {};

@@ -39,6 +39,8 @@ public:
     DWORD ProcessId() const;
     // Waits until the child owns a top-level window of the class (and title, if given), or the time runs out.
     HWND WaitForWindow(const char* className, const char* title, DWORD timeoutMs) const;
+    // Waits until the child has written the trace text (suffixes taken off), or has ended, or the time runs out.
+    bool WaitForTrace(const std::string& text, DWORD timeoutMs) const;
     // Waits for the end (killing the child when its timeout passes) and gives what was seen.
     ProcessResult Wait();
     bool Finished() const;
