@@ -394,7 +394,6 @@ TEST_F(WindowedFrameworkTest, TheSaversFrameworkObjectWorksLikeAnyOther) {
 
 constexpr COLORREF SCREEN_GREEN = RGB(0, 255, 0);
 constexpr COLORREF COVER_COLOUR = RGB(200, 40, 160);
-constexpr char COVER_WINDOW_CLASS[] = "VeltrixD3DFrameworkTestCover";
 constexpr DWORD SCREEN_WAIT_MS = 3000;
 
 // Fills the whole back buffer with pure green, whatever its pixel format.
@@ -408,22 +407,8 @@ void FillGreen(const D3DFramework& framework) {
     ASSERT_EQ(DD_OK, framework.backBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill));
 }
 
-// A top-level window of a plain colour, shown above the others without taking the activation.
 HWND MakeCoverWindow(const RECT& bounds) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = TestWindowProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hbrBackground = CreateSolidBrush(COVER_COLOUR);
-        windowClass.lpszClassName = COVER_WINDOW_CLASS;
-        registered = RegisterClassA(&windowClass) != 0;
-    }
-    HWND cover =
-        CreateWindowExA(0, COVER_WINDOW_CLASS, "Cover", WS_POPUP, bounds.left, bounds.top, bounds.right - bounds.left,
-                        bounds.bottom - bounds.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    return cover;
+    return MakePlainWindow(COVER_COLOUR, WS_POPUP, bounds);
 }
 
 int RectArea(const RECT& rect) {

@@ -16,6 +16,22 @@ int CountPixels(const ScreenPixels& pixels, const RECT& rect, Test test) {
     return count;
 }
 
+constexpr char plainWindowClass[] = "VeltrixTestPlainWindow";
+
+LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    } else if (message == WM_ERASEBKGND) {
+        GdiObject brush(CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrA(window, GWLP_USERDATA))));
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(brush.get()));
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 }  // namespace
 
 COLORREF ScreenPixels::At(int x, int y) const {
@@ -66,4 +82,21 @@ ScreenPixels CaptureScreen(const RECT& area) {
         pixels.colours[index] = RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
     }
     return pixels;
+}
+
+HWND MakePlainWindow(COLORREF colour, DWORD style, const RECT& bounds) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = PlainWindowProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = plainWindowClass;
+        registered = RegisterClassA(&windowClass) != 0;
+    }
+    HWND window = CreateWindowExA(0, plainWindowClass, "plain", style & ~WS_VISIBLE, bounds.left, bounds.top,
+                                  bounds.right - bounds.left, bounds.bottom - bounds.top, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), reinterpret_cast<void*>(static_cast<LONG_PTR>(colour)));
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    return window;
 }

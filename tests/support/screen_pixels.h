@@ -21,3 +21,7 @@ struct ScreenPixels {
 // Reads a screen rectangle. Under Wine this hangs for good once a child window has been bound to DirectDraw (a
 // window that shows nothing anyway): a test that finds the product doing so again ends by its time limit.
 ScreenPixels CaptureScreen(const RECT& area);
+
+// A top-level window that shows one colour and nothing else (a host under a preview, a window over one), shown at
+// the top without taking the activation. The colour's first pixel on the screen is exactly this colour.
+HWND MakePlainWindow(COLORREF colour, DWORD style, const RECT& bounds);
