@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/d3d/gdi_present.h"
+#include "framework/handles.h"
 #include "support/pump.h"
+#include "support/screen_pixels.h"
 
 #include <string.h>
 
@@ -181,11 +184,17 @@ TEST_F(WindowedFrameworkTest, CreatesEveryObjectForTheChildWindow) {
     EXPECT_NE(0u, backBufferDesc.ddsCaps.dwCaps & DDSCAPS_OFFSCREENPLAIN);
 
     IDirectDrawClipper* clipper = nullptr;
-    ASSERT_EQ(DD_OK, framework_.primary->GetClipper(&clipper));
-    HWND clipperWindow = nullptr;
-    EXPECT_EQ(DD_OK, clipper->GetHWnd(&clipperWindow));
-    EXPECT_EQ(childWindow_, clipperWindow);
-    EXPECT_EQ(1u, clipper->Release()) << "the primary holds the only other reference to its clipper";
+    const HRESULT clipperResult = framework_.primary->GetClipper(&clipper);
+    if (RunningUnderWine()) {
+        // A window bound to DirectDraw would show nothing: the frames are copied with GDI instead.
+        EXPECT_EQ(DDERR_NOCLIPPERATTACHED, clipperResult);
+    } else {
+        ASSERT_EQ(DD_OK, clipperResult);
+        HWND clipperWindow = nullptr;
+        EXPECT_EQ(DD_OK, clipper->GetHWnd(&clipperWindow));
+        EXPECT_EQ(childWindow_, clipperWindow);
+        EXPECT_EQ(1u, clipper->Release()) << "the primary holds the only other reference to its clipper";
+    }
 
     IDirect3DViewport3* currentViewport = nullptr;
     ASSERT_EQ(D3D_OK, framework_.device->GetCurrentViewport(&currentViewport));
@@ -453,6 +462,156 @@ TEST_F(WindowedFrameworkTest, FromTheEnumerationsObjectDestroyReleasesEverything
     EXPECT_EQ(0, framework_.Destroy());
     ExpectNoInterfaces(framework_);
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// What reaches the screen: the child's place read back from the screen, as a capture by another program sees it.
+
+constexpr COLORREF SCREEN_GREEN = RGB(0, 255, 0);
+constexpr COLORREF COVER_COLOUR = RGB(200, 40, 160);
+constexpr DWORD SCREEN_WAIT_MS = 3000;
+
+// Fills the whole back buffer with pure green, whatever its pixel format.
+void FillGreen(const D3DFramework& framework) {
+    DDSURFACEDESC2 desc = {};
+    desc.dwSize = sizeof desc;
+    ASSERT_EQ(DD_OK, framework.backBuffer->GetSurfaceDesc(&desc));
+    DDBLTFX fill = {};
+    fill.dwSize = sizeof fill;
+    fill.dwFillColor = desc.ddpfPixelFormat.dwGBitMask;
+    ASSERT_EQ(DD_OK, framework.backBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill));
+}
+
+HWND MakeCoverWindow(const RECT& bounds) {
+    return MakePlainWindow(COVER_COLOUR, WS_POPUP, bounds);
+}
+
+int RectArea(const RECT& rect) {
+    return (rect.right - rect.left) * (rect.bottom - rect.top);
+}
+
+int RegionArea(HRGN region) {
+    const DWORD size = GetRegionData(region, 0, nullptr);
+    std::vector<char> buffer(size);
+    auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+    if (size == 0 || GetRegionData(region, size, data) != size)
+        return -1;
+    const RECT* rects = reinterpret_cast<const RECT*>(data->Buffer);
+    int area = 0;
+    for (DWORD index = 0; index < data->rdh.nCount; ++index) area += RectArea(rects[index]);
+    return area;
+}
+
+class FrameOnScreenTest : public WindowedFrameworkTest {
+protected:
+    void TearDown() override {
+        if (cover_)
+            DestroyWindow(cover_);
+        WindowedFrameworkTest::TearDown();
+    }
+    static RECT ChildOnScreen() { return {CHILD_X, CHILD_Y, CHILD_X + CHILD_WIDTH, CHILD_Y + CHILD_HEIGHT}; }
+    // Shows the frame again until the screen has what the test waits for, or the time is over: the screen may take
+    // a moment to show what was drawn. The last capture.
+    template <typename Done>
+    ScreenPixels ShowUntil(Done done) {
+        const DWORD start = GetTickCount();
+        ScreenPixels seen;
+        do {
+            EXPECT_EQ(DD_OK, framework_.ShowFrame());
+            PumpMessages();
+            seen = CaptureScreen(ChildOnScreen());
+        } while (seen.Read() && !done(seen) && GetTickCount() - start < SCREEN_WAIT_MS);
+        EXPECT_TRUE(seen.Read()) << "the screen could not be read";
+        return seen;
+    }
+
+    HWND cover_ = nullptr;
+};
+
+TEST_F(FrameOnScreenTest, EveryPixelOfTheChildShowsTheFrame) {
+    ASSERT_EQ(0, CreateInChild());
+    FillGreen(framework_);
+    const RECT child = ChildOnScreen();
+    ScreenPixels seen =
+        ShowUntil([&](const ScreenPixels& pixels) { return pixels.CountOf(child, SCREEN_GREEN) == RectArea(child); });
+    EXPECT_EQ(RectArea(child), seen.CountOf(child, SCREEN_GREEN)) << "of " << RectArea(child) << " pixels";
+}
+
+TEST_F(FrameOnScreenTest, AWindowAboveThePreviewKeepsItsPixels) {
+    ASSERT_EQ(0, CreateInChild());
+    // Over the right half of the child and beyond it.
+    cover_ = MakeCoverWindow({CHILD_X + 76, CHILD_Y - 20, CHILD_X + 200, CHILD_Y + 60});
+    ASSERT_NE(nullptr, cover_);
+    FillGreen(framework_);
+    const RECT covered = {CHILD_X + 76, CHILD_Y, CHILD_X + CHILD_WIDTH, CHILD_Y + 60};
+    const RECT child = ChildOnScreen();
+    const int uncoveredArea = RectArea(child) - RectArea(covered);
+    ScreenPixels seen = ShowUntil([&](const ScreenPixels& pixels) {
+        return pixels.CountOf(covered, COVER_COLOUR) == RectArea(covered) &&
+               pixels.CountOf(child, SCREEN_GREEN) == uncoveredArea;
+    });
+    EXPECT_EQ(RectArea(covered), seen.CountOf(covered, COVER_COLOUR)) << "the covered part";
+    EXPECT_EQ(uncoveredArea, seen.CountOf(child, SCREEN_GREEN)) << "the rest of the child";
+}
+
+// What stands above or around the child when its visible region is asked for.
+enum class Surroundings { Nothing, SiblingAbove, TopLevelAbove, PartlyOutsideItsParent, Hidden };
+
+struct VisibleRegionCase {
+    const char* label;
+    Surroundings surroundings;
+    int expectedArea;
+    POINT hiddenPoint;  // a screen point of the child that must not be in the region; (0, 0): none
+};
+
+class VisibleRegionTest : public FrameOnScreenTest, public ::testing::WithParamInterface<VisibleRegionCase> {
+protected:
+    void Arrange(Surroundings surroundings) {
+        switch (surroundings) {
+            case Surroundings::Nothing:
+                break;
+            case Surroundings::SiblingAbove:
+                // Children are made at the bottom of their siblings' order: this one is raised above the child,
+                // 52 x 62 of it over the child's lower right corner.
+                sibling_ = CreateWindowExA(0, TEST_WINDOW_CLASS, "Sibling", WS_CHILD | WS_VISIBLE, 150, 100, 100, 100,
+                                           topWindow_, nullptr, GetModuleHandleA(nullptr), nullptr);
+                SetWindowPos(sibling_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                break;
+            case Surroundings::TopLevelAbove:
+                cover_ = MakeCoverWindow({CHILD_X + 76, CHILD_Y - 20, CHILD_X + 200, CHILD_Y + 60});
+                break;
+            case Surroundings::PartlyOutsideItsParent:
+                // The parent's client area ends 50 pixels right of and below the child's new corner.
+                MoveWindow(childWindow_, 350, 250, CHILD_WIDTH, CHILD_HEIGHT, TRUE);
+                break;
+            case Surroundings::Hidden:
+                ShowWindow(childWindow_, SW_HIDE);
+                break;
+        }
+        PumpMessages();
+    }
+    HWND sibling_ = nullptr;
+};
+
+TEST_P(VisibleRegionTest, LeavesOutWhatCoversTheChild) {
+    const VisibleRegionCase& regionCase = GetParam();
+    Arrange(regionCase.surroundings);
+    GdiObject region(VisibleClientRegion(childWindow_));
+    ASSERT_TRUE(region);
+    EXPECT_EQ(regionCase.expectedArea, RegionArea(static_cast<HRGN>(region.get())));
+    if (regionCase.hiddenPoint.x != 0) {
+        EXPECT_FALSE(PtInRegion(static_cast<HRGN>(region.get()), regionCase.hiddenPoint.x, regionCase.hiddenPoint.y));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VisibleRegionTest,
+    ::testing::Values(VisibleRegionCase{"Nothing", Surroundings::Nothing, 152 * 112, {0, 0}},
+                      VisibleRegionCase{"SiblingAbove", Surroundings::SiblingAbove, 152 * 112 - 52 * 62, {420, 280}},
+                      VisibleRegionCase{"TopLevelAbove", Surroundings::TopLevelAbove, 152 * 112 - 76 * 60, {400, 210}},
+                      VisibleRegionCase{
+                          "PartlyOutsideItsParent", Surroundings::PartlyOutsideItsParent, 50 * 50, {700, 420}},
+                      VisibleRegionCase{"Hidden", Surroundings::Hidden, 0, {0, 0}}),
+    [](const ::testing::TestParamInfo<VisibleRegionCase>& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------------------------------------------
 // Depth-format choice

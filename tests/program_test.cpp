@@ -1,5 +1,6 @@
 // The real program, started as the system starts a screen saver: exact command lines, exit codes, windows, traces.
 #include "support/process_runner.h"
+#include "support/screen_pixels.h"
 #include "support/veltrix_test.h"
 
 namespace {
@@ -119,6 +120,108 @@ TEST_P(Program, PreviewFillsTheGivenWindow) {
     ProcessResult result = child.Wait();
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 2u);
+}
+
+// The preview of another process, read back from the screen: the host paints its client area in a colour of
+// its own and leaves the preview's place to the preview.
+class PreviewOnScreen : public Program {
+protected:
+    static constexpr COLORREF hostColour = RGB(90, 120, 200);
+    static constexpr COLORREF coverColour = RGB(200, 40, 160);
+    static constexpr DWORD drawingWaitMs = 20000;
+
+    void TearDown() override {
+        if (cover)
+            DestroyWindow(cover);
+        if (IsWindow(host))
+            DestroyWindow(host);
+        Program::TearDown();
+    }
+    // Starts the program's preview in a host of ours and waits for the preview window; its place on the screen.
+    bool StartPreview() {
+        host = MakePlainWindow(hostColour, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, {100, 100, 360, 300});
+        if (!host || !child.Start(ProgramPath(), Quoted() + " /p " + std::to_string(reinterpret_cast<UINT_PTR>(host))))
+            return false;
+        HWND preview = WaitForPreview(host, child);
+        if (!preview)
+            return false;
+        GetClientRect(preview, &place);
+        MapWindowPoints(preview, nullptr, reinterpret_cast<POINT*>(&place), 2);
+        return true;
+    }
+    // Frames show in the part of the preview: mostly the black of the picture, and points, where the host only
+    // ever shows its own colour.
+    static bool ShowsFrames(const ScreenPixels& seen, const RECT& part) {
+        const int area = (part.right - part.left) * (part.bottom - part.top);
+        const int black = seen.CountOf(part, RGB(0, 0, 0));
+        const int points = seen.LitIn(part) - seen.CountOf(part, hostColour);
+        return black > area / 4 && points > 100;
+    }
+    std::string Describe(const ScreenPixels& seen, const RECT& part) const {
+        return "black " + std::to_string(seen.CountOf(part, RGB(0, 0, 0))) + ", host colour " +
+               std::to_string(seen.CountOf(part, hostColour)) + ", other " +
+               std::to_string(seen.LitIn(part) - seen.CountOf(part, hostColour)) + " of " +
+               std::to_string((part.right - part.left) * (part.bottom - part.top));
+    }
+    // Captures the preview's place until the condition holds or the time is over; the last capture.
+    template <typename Condition>
+    ScreenPixels CaptureUntil(Condition holds, DWORD timeoutMs) {
+        ScreenPixels seen;
+        PumpUntil(
+            [&] {
+                seen = CaptureScreen(place);
+                return holds(seen) || child.Finished();
+            },
+            timeoutMs);
+        return seen;
+    }
+    void EndPreview() {
+        DestroyWindow(host);  // takes the preview with it: the run ends
+        ProcessResult result = child.Wait();
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 2u);
+    }
+
+    HWND host = nullptr;
+    HWND cover = nullptr;
+    ChildProcess child;
+    RECT place = {};
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, PreviewOnScreen, ::testing::Values("product", "testbuild"));
+
+TEST_P(PreviewOnScreen, FramesReachTheScreenInsideTheHost) {
+    ASSERT_TRUE(StartPreview());
+    ScreenPixels seen =
+        CaptureUntil([&](const ScreenPixels& pixels) { return ShowsFrames(pixels, place); }, drawingWaitMs);
+    EXPECT_TRUE(ShowsFrames(seen, place)) << Describe(seen, place);
+    EXPECT_EQ(seen.CountOf(place, hostColour), 0) << "the whole preview is drawn";
+    EndPreview();
+}
+
+TEST_P(PreviewOnScreen, AWindowAboveThePreviewKeepsItsPixels) {
+    ASSERT_TRUE(StartPreview());
+    const int middleX = (place.left + place.right) / 2, middleY = (place.top + place.bottom) / 2;
+    const RECT open = {place.left, place.top, middleX, place.bottom};
+    ASSERT_TRUE(ShowsFrames(
+        CaptureUntil([&](const ScreenPixels& pixels) { return ShowsFrames(pixels, open); }, drawingWaitMs), open));
+    // Over the upper right quarter of the preview, and beyond it.
+    cover = MakePlainWindow(coverColour, WS_POPUP, {middleX, place.top - 20, place.right + 40, middleY});
+    ASSERT_NE(cover, nullptr);
+    const RECT covered = {middleX, place.top, place.right, middleY};
+    const int coveredArea = (covered.right - covered.left) * (covered.bottom - covered.top);
+    ScreenPixels seen = CaptureUntil(
+        [&](const ScreenPixels& pixels) { return pixels.CountOf(covered, coverColour) == coveredArea; }, 5000);
+    ASSERT_EQ(seen.CountOf(covered, coverColour), coveredArea) << "the window above shows";
+    // The preview goes on drawing about every 5 ms: none of its frames may reach the covered part.
+    for (int look = 0; look < 20; ++look) {
+        Sleep(25);
+        PumpMessages();
+        seen = CaptureScreen(place);
+        ASSERT_EQ(seen.CountOf(covered, coverColour), coveredArea) << "look " << look;
+    }
+    EXPECT_TRUE(ShowsFrames(seen, open)) << Describe(seen, open);
+    EndPreview();
 }
 
 TEST_P(Program, HexadecimalWindowNumberIsAccepted) {

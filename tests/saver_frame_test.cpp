@@ -4,6 +4,7 @@
 #include "framework/framework.h"
 #include "framework/timer.h"
 #include "support/saver_window_fixture.h"
+#include "support/screen_pixels.h"
 
 #include <stdint.h>
 
@@ -108,6 +109,29 @@ TEST_F(SaverFrames, PreviewShowsPointsOfAllThreeChannelsInsideTheView) {
     EXPECT_GT(channelLit[0], 20) << "red points";
     EXPECT_GT(channelLit[1], 20) << "green points";
     EXPECT_GT(channelLit[2], 20) << "blue points";
+}
+
+TEST_F(SaverFrames, PreviewFramesReachTheScreen) {
+    ASSERT_NE(StartPreview(), nullptr);
+    ASSERT_TRUE(RunUntilDrawing());
+    RECT place;
+    GetClientRect(preview, &place);
+    MapWindowPoints(preview, nullptr, reinterpret_cast<POINT*>(&place), 2);
+    const int area = (place.right - place.left) * (place.bottom - place.top);
+    ScreenPixels seen;
+    int black = 0, points = 0;
+    // The screen may show a frame a moment after it was drawn.
+    PumpUntil(
+        [&] {
+            DrawOneFrame();
+            seen = CaptureScreen(place);
+            black = seen.CountOf(place, RGB(0, 0, 0));
+            points = seen.LitIn(place);
+            return black > area / 4 && points > 100;
+        },
+        3000);
+    EXPECT_GT(black, area / 4) << "the black of the picture, of " << area << " pixels";
+    EXPECT_GT(points, 100) << "points of the cloud";
 }
 
 TEST_F(SaverFrames, TrailsFadeBy175Of255WhereNoPointLands) {

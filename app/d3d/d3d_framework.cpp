@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "app/d3d/gdi_present.h"
+
 D3DFramework framework;
 
 namespace {
@@ -58,6 +60,16 @@ DDSURFACEDESC2 EmptySurfaceDesc() {
     desc.dwSize = sizeof desc;
     desc.ddpfPixelFormat.dwSize = sizeof desc.ddpfPixelFormat;
     return desc;
+}
+
+// Under Wine a window that DirectDraw is bound to shows nothing drawn into it (see gdi_present.h): there the
+// windowed object binds DirectDraw to no window, has no clipper and copies its frames with GDI.
+bool PresentsThroughGdi(int fullScreen) {
+    return !fullScreen && RunningUnderWine();
+}
+
+HWND CooperativeLevelWindow(HWND window, int fullScreen) {
+    return PresentsThroughGdi(fullScreen) ? nullptr : window;
 }
 
 bool IsStandardVgaMode(const DDSURFACEDESC2& mode) {
@@ -124,7 +136,8 @@ HRESULT D3DFramework::CreateDirectDraw(GUID* driverGuid, IDirectDraw4* driverObj
 }
 
 HRESULT D3DFramework::TakeCooperativeLevel() {
-    if (FAILED(directDraw->SetCooperativeLevel(window, fullScreen ? FULL_SCREEN_LEVEL : WINDOWED_LEVEL))) {
+    if (FAILED(directDraw->SetCooperativeLevel(CooperativeLevelWindow(window, fullScreen),
+                                               fullScreen ? FULL_SCREEN_LEVEL : WINDOWED_LEVEL))) {
         return FW_E_COOPLEVEL;
     }
     return 0;
@@ -208,7 +221,7 @@ HRESULT D3DFramework::CreateWindowedSurfaces() {
         return SurfaceFailure(result, FW_E_NOPRIMARY);
     }
 
-    {
+    if (!PresentsThroughGdi(fullScreen)) {
         // The primary keeps a reference of its own to the clipper it is given.
         ComRef<IDirectDrawClipper> clipper;
         if (FAILED(directDraw->CreateClipper(0, clipper.out(), nullptr)))
@@ -271,6 +284,8 @@ HRESULT D3DFramework::ShowFrame() {
         return FW_E_NOTCREATED;
     if (fullScreen)
         return primary->Flip(nullptr, DDFLIP_WAIT);
+    if (PresentsThroughGdi(fullScreen))
+        return PresentThroughGdi(window, backBuffer, viewRect, outputRect);
     // The clipper bound to the window limits the copy to the window's visible part.
     return primary->Blt(&outputRect, backBuffer, &viewRect, DDBLT_WAIT, nullptr);
 }
@@ -296,7 +311,7 @@ HRESULT D3DFramework::Destroy() {
     ReleaseMember(direct3D);
     ULONG directDrawCount = 0;
     if (directDraw) {
-        directDraw->SetCooperativeLevel(window, DDSCL_NORMAL);
+        directDraw->SetCooperativeLevel(CooperativeLevelWindow(window, fullScreen), DDSCL_NORMAL);
         directDrawCount = ReleaseMember(directDraw);
     }
     return (deviceCount != 0 || directDrawCount != 0) ? FW_E_STILLREFERENCED : 0;
