@@ -14,6 +14,8 @@ cleanup() {
     stop_shards
 }
 trap cleanup EXIT
+# A run that is interrupted ends its shards too.
+trap 'exit 130' INT TERM HUP
 
 # The native suites and the fuzzer need no display: they run beside the Wine suites.
 run_native() {

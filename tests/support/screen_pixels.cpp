@@ -1,6 +1,7 @@
 #include "support/screen_pixels.h"
 
 #include "framework/handles.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -53,33 +54,14 @@ ScreenPixels CaptureScreen(const RECT& area) {
     const int width = area.right - area.left, height = area.bottom - area.top;
     if (width <= 0 || height <= 0)
         return pixels;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
+    Picture copy(width, height);
     WindowDC screen(nullptr);
-    HDC memory = CreateCompatibleDC(screen.get());
-    GdiObject bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!memory || !bitmap) {
-        if (memory)
-            DeleteDC(memory);
+    if (!copy.dc() || !BitBlt(copy.dc(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY))
         return pixels;
-    }
-    {
-        SelectedObject selected(memory, bitmap.get());
-        BitBlt(memory, 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY);
-        GdiFlush();
-    }
-    DeleteDC(memory);
-    pixels.colours.resize(static_cast<size_t>(width) * height);
-    const DWORD* row = static_cast<const DWORD*>(bits);
-    for (size_t index = 0; index < pixels.colours.size(); ++index) {
-        const DWORD bgr = row[index];  // 0x00RRGGBB in a 32-bit DIB
-        pixels.colours[index] = RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+    GdiFlush();
+    pixels.colours.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) pixels.colours.push_back(copy.At(x, y));
     }
     return pixels;
 }
