@@ -1,0 +1,45 @@
+// The configuration units' operations, shared between the dialog host, the General page, the hot-corner agents,
+// About and help.
+#pragma once
+
+#include <windows.h>
+#include <prsht.h>
+
+#include "framework/settings.h"
+#include "framework/veltrix.h"
+
+// --- The dialog host and the property sheet (config_host.cpp) ---
+
+// The host dialog's creation parameter.
+struct ConfigHostParam {
+    int mode;    // 0 ordinary configuration; 1 active configuration over the running saver that owns the host
+    int result;  // what DoConfigDialog returns
+};
+
+INT_PTR CALLBACK ConfigHostDlgProc(HWND host, UINT message, WPARAM wParam, LPARAM lParam);
+int CALLBACK SheetCallback(HWND sheet, UINT message, LPARAM lParam);
+LRESULT CALLBACK SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK UserPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends a notice to every preview saver inside a monitor control under the window.
+void ForwardToPreviews(HWND window, const SettingsNotice* notice);
+
+// --- The General page (general_page.cpp) ---
+
+INT_PTR CALLBACK GeneralDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
+// --- The hot-corner agents (agents.cpp) ---
+
+// The agent's answer; 0 when no agent answers.
+int DetectAgent();
+// Tells the agent (or, on OK, the whole system) and, through the host, running savers and previews.
+LRESULT NotifySettingsChange(SaverSettings* settings, HWND page, int applied);
+
+// --- Help (about_help.cpp) ---
+
+// The help file for a request, into a buffer of 99 characters; false when no name could be found.
+// specialCase: the active-configuration option (context 3106), which always goes to the framework's file.
+bool ChooseHelpFile(char* file, bool specialCase);
+// The one way the framework calls WinHelpA, so that tests can see what help would be asked for.
+extern BOOL(WINAPI* helpCall)(HWND window, LPCSTR file, UINT command, ULONG_PTR data);
+// The General page's help table: pairs of control id and help context id, ended by 0, 0.
+extern const DWORD generalHelpIds[];
