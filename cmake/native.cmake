@@ -13,7 +13,7 @@ include(GoogleTest)
 file(GLOB NATIVE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*_test.cpp)
 add_executable(native_tests ${NATIVE_TEST_SOURCES})
 target_link_libraries(native_tests PRIVATE platform_free gtest_main)
-gtest_discover_tests(native_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(native_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)

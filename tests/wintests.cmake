@@ -47,7 +47,7 @@ target_compile_definitions(veltrix_tests PRIVATE
 target_link_options(veltrix_tests PRIVATE -static)
 target_link_libraries(veltrix_tests PRIVATE veltrix_core gtest_main version)
 # Each case takes one slot of a test shard (its own display and Wine server); see tools/shards.sh.
-gtest_discover_tests(veltrix_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+gtest_discover_tests(veltrix_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
                      PROPERTIES TIMEOUT 120 RESOURCE_GROUPS "shard:1")
 
 # The product may import nothing newer than Windows 98.
