@@ -33,6 +33,8 @@ INT_PTR CALLBACK GeneralDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM l
 int DetectAgent();
 // Tells the agent (or, on OK, the whole system) and, through the host, running savers and previews.
 LRESULT NotifySettingsChange(SaverSettings* settings, HWND page, int applied);
+// Lets the system's notice of OK reach every window before the program may end, for at most the time given.
+void FinishSystemNotice(DWORD timeoutMs);
 
 // --- Help (about_help.cpp) ---
 

@@ -8,3 +8,18 @@ set_target_properties(standin_preview_host PROPERTIES OUTPUT_NAME preview_host
                                                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standins)
 target_link_options(standin_preview_host PRIVATE -static -mwindows)
 list(APPEND VELTRIX_STANDINS standin_preview_host)
+# The two hot-corner agents, one source built under each library's name.
+veltrix_standin(standin_sage_agent ${CMAKE_CURRENT_LIST_DIR}/agent.cpp Sage .DLL ${CMAKE_CURRENT_LIST_DIR}/standin_log.cpp)
+target_compile_definitions(standin_sage_agent PRIVATE AGENT_NAME="Sage.DLL" AGENT_ANSWER_SETTING="VELTRIX_SAGE_ANSWER")
+veltrix_standin(standin_brinzel_agent ${CMAKE_CURRENT_LIST_DIR}/agent.cpp Brinzel .dll
+                ${CMAKE_CURRENT_LIST_DIR}/standin_log.cpp)
+target_compile_definitions(standin_brinzel_agent PRIVATE AGENT_NAME="Brinzel.dll"
+                                                         AGENT_ANSWER_SETTING="VELTRIX_BRINZEL_ANSWER")
+# Another program's top-level window that records the system's notices of changed settings.
+add_executable(standin_settings_listener WIN32 ${CMAKE_CURRENT_LIST_DIR}/settings_listener.cpp
+                                               ${CMAKE_CURRENT_LIST_DIR}/standin_log.cpp)
+set_target_properties(standin_settings_listener PROPERTIES OUTPUT_NAME settings_listener
+                                                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standins)
+target_include_directories(standin_settings_listener PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_options(standin_settings_listener PRIVATE -static -mwindows)
+list(APPEND VELTRIX_STANDINS standin_sage_agent standin_brinzel_agent standin_settings_listener)

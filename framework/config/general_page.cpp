@@ -1,0 +1,338 @@
+// The General page of the configuration sheet: it edits the user's settings live, writing every change to the
+// registry at once and announcing it; OK keeps the values, Cancel restores those the page opened with.
+#include "framework/config/config.h"
+
+#include "framework/framework.h"
+#include "framework/prefs.h"
+#include "framework/settings.h"
+#include "framework/trace.h"
+#include "resources/resource_ids.h"
+
+#include <commctrl.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+// Corner fields of the monitor control's style: two bits per corner from bit 4, Now 1 and Never 2.
+constexpr LONG cornerStyleBits = 0xFF0;
+constexpr int firstCornerBit = 4;
+constexpr LONG cornerNowBit = 0x10;
+constexpr LONG cornerNeverBit = 0x20;
+
+constexpr UINT minutesIndex = 1;
+constexpr int secondsPerMinute = 60;
+constexpr int highestDelayArrows = 99;
+constexpr UINT unitStrings[] = {IDS_UNIT_SECONDS, IDS_UNIT_MINUTES};
+constexpr UINT sensitivityStrings[] = {IDS_SENSITIVITY_HIGH, IDS_SENSITIVITY_NORMAL, IDS_SENSITIVITY_LOW,
+                                       IDS_SENSITIVITY_KEYBOARD_ONLY};
+constexpr UINT highestSensitivityIndex = 3;
+constexpr int delayControls[] = {IDC_WAIT_LABEL, IDC_DELAY, IDC_DELAY_ARROWS, IDC_DELAY_UNIT, IDC_DELAY_LABEL};
+constexpr int delayInputs[] = {IDC_DELAY, IDC_DELAY_ARROWS, IDC_DELAY_UNIT};
+// How long a closing page lets the system's notice of OK reach the other programs.
+constexpr DWORD systemNoticeWaitMs = 3000;
+
+SaverSettings* PageSettings(HWND page) {
+    return reinterpret_cast<SaverSettings*>(GetWindowLongA(page, DWL_USER));
+}
+
+bool FixedPassword() {
+    return currentPrefs.alwaysPassword || currentPrefs.neverPassword;
+}
+
+// Reads a number the way "%i" does: decimal, octal after 0, hexadecimal after 0x, text after it ignored.
+bool ReadNumber(const char* text, int* value) {
+    return sscanf(text, "%i", value) == 1;
+}
+
+void ShowControl(HWND page, int id, int command) {
+    ShowWindow(GetDlgItem(page, id), command);
+}
+
+// --- Setting up ---
+
+void SetUpCorners(const SaverSettings* settings, HWND page) {
+    HWND monitor = GetDlgItem(page, IDC_MONITOR);
+    LONG style = GetWindowLongA(monitor, GWL_STYLE) & ~cornerStyleBits;
+    for (int corner = 0; corner < 4; ++corner) {
+        if (settings->corners[corner] == cornerNow)
+            style |= cornerNowBit << (2 * corner);
+        else if (settings->corners[corner] == cornerNever)
+            style |= cornerNeverBit << (2 * corner);
+    }
+    SetWindowLongA(monitor, GWL_STYLE, style);
+}
+
+void SetUpAgentTexts(HWND page) {
+    agentPresent = DetectAgent();
+    // The agent's answer itself is the show command of its text; only 0 hides it.
+    ShowControl(page, IDC_CORNERS_TEXT_AGENT, agentPresent);
+    ShowControl(page, IDC_CORNERS_TEXT_NO_AGENT, agentPresent ? SW_HIDE : SW_SHOWNORMAL);
+}
+
+void SetUpFixedPassword(HWND page) {
+    char text[stringBufferSize];
+    if (LoadFrameworkString(currentPrefs.alwaysPassword ? IDS_ALWAYS_PASSWORD : IDS_NEVER_PASSWORD, text) <= 0)
+        lstrcpynA(text, "Special password treatment.", sizeof text);
+    SetDlgItemTextA(page, IDC_FIXED_PASSWORD, text);
+    for (int id : delayControls) ShowControl(page, id, SW_HIDE);
+    for (int id : delayInputs) EnableWindow(GetDlgItem(page, id), FALSE);
+    ShowControl(page, IDC_FIXED_PASSWORD, SW_SHOW);
+}
+
+void SetUpDelay(const SaverSettings* settings, HWND page) {
+    ShowControl(page, IDC_FIXED_PASSWORD, SW_HIDE);
+    HWND unit = GetDlgItem(page, IDC_DELAY_UNIT);
+    SendMessageA(unit, CB_RESETCONTENT, 0, 0);
+    char text[stringBufferSize];
+    for (UINT id : unitStrings) {
+        if (LoadFrameworkString(id, text) > 0)
+            SendMessageA(unit, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    SendMessageA(unit, CB_SETCURSEL, settings->passwordDelayIndex, 0);
+    // The delay is kept in seconds and shown in the chosen unit, as a signed number.
+    int shown = static_cast<int>(settings->passwordDelay);
+    if (settings->passwordDelayIndex == minutesIndex)
+        shown /= secondsPerMinute;
+    snprintf(text, sizeof text, "%i", shown);
+    SendDlgItemMessageA(page, IDC_DELAY, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessageA(page, IDC_DELAY_ARROWS, UDM_SETRANGE, 0, MAKELONG(highestDelayArrows, 0));
+}
+
+void SetUpSensitivity(const SaverSettings* settings, HWND page) {
+    HWND list = GetDlgItem(page, IDC_SENSITIVITY);
+    SendMessageA(list, CB_RESETCONTENT, 0, 0);
+    char text[stringBufferSize];
+    for (UINT id : sensitivityStrings) {
+        if (LoadFrameworkString(id, text) <= 0)
+            continue;
+        if (char* comma = strrchr(text, ','))
+            *comma = '\0';
+        SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    SendMessageA(list, CB_SETCURSEL, settings->mouseThresholdIndex, 0);
+}
+
+// A check box is offered only when the program allows its setting; otherwise it is hidden and disabled.
+void SetUpCheckBox(HWND page, int id, INT32 checked, INT32 offered) {
+    CheckDlgButton(page, id, checked ? BST_CHECKED : BST_UNCHECKED);
+    ShowControl(page, id, offered ? SW_SHOW : SW_HIDE);
+    EnableWindow(GetDlgItem(page, id), offered ? TRUE : FALSE);
+}
+
+void SetUpControls(SaverSettings* settings, HWND page) {
+    settings->initialising = 1;
+    SetUpCorners(settings, page);
+    SetUpAgentTexts(page);
+    if (FixedPassword())
+        SetUpFixedPassword(page);
+    else
+        SetUpDelay(settings, page);
+    SetUpSensitivity(settings, page);
+    SetUpCheckBox(page, IDC_MUTE_SOUND, settings->muteSound, currentPrefs.allowMuteSound);
+    SetUpCheckBox(page, IDC_ACTIVE_CONFIG, settings->activeConfig, currentPrefs.allowActiveConfig);
+    settings->initialising = 0;
+}
+
+// --- Reading the controls back ---
+
+// Stores a value read from a control; true when it differs from the one held.
+template <typename Value>
+bool Store(Value* held, Value read) {
+    if (*held == read)
+        return false;
+    *held = read;
+    return true;
+}
+
+bool ReadCorners(SaverSettings* settings, HWND page) {
+    LONG style = GetWindowLongA(GetDlgItem(page, IDC_MONITOR), GWL_STYLE);
+    bool changed = false;
+    for (int corner = 0; corner < 4; ++corner) {
+        LONG field = (style >> (firstCornerBit + 2 * corner)) & 3;
+        BYTE state = field == 1 ? cornerNow : field == 2 ? cornerNever : cornerDefault;
+        changed |= Store(&settings->corners[corner], state);
+    }
+    return changed;
+}
+
+bool ReadDelay(SaverSettings* settings, HWND page) {
+    bool changed = false;
+    LRESULT unit = SendDlgItemMessageA(page, IDC_DELAY_UNIT, CB_GETCURSEL, 0, 0);
+    if (unit != CB_ERR)
+        changed |= Store(&settings->passwordDelayIndex, static_cast<UINT32>(unit));
+    char text[stringBufferSize] = {};
+    SendDlgItemMessageA(page, IDC_DELAY, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    int delay = 0;
+    if (ReadNumber(text, &delay)) {
+        // Unsigned arithmetic: a typed number far out of range wraps instead of overflowing.
+        UINT32 seconds = static_cast<UINT32>(delay);
+        if (settings->passwordDelayIndex == minutesIndex)
+            seconds *= secondsPerMinute;
+        changed |= Store(&settings->passwordDelay, seconds);
+    }
+    return changed;
+}
+
+bool ReadSensitivity(SaverSettings* settings, HWND page) {
+    LRESULT index = SendDlgItemMessageA(page, IDC_SENSITIVITY, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR)
+        return false;
+    bool changed = Store(&settings->mouseThresholdIndex, static_cast<UINT32>(index));
+    UINT stringIndex = settings->mouseThresholdIndex > highestSensitivityIndex ? highestSensitivityIndex
+                                                                               : settings->mouseThresholdIndex;
+    char text[stringBufferSize];
+    if (LoadFrameworkString(IDS_SENSITIVITY_HIGH + stringIndex, text) <= 0)
+        return changed;
+    const char* comma = strrchr(text, ',');
+    int threshold = 0;
+    if (comma && ReadNumber(comma + 1, &threshold))
+        changed |= Store(&settings->mouseThreshold, static_cast<INT32>(threshold));
+    return changed;
+}
+
+bool ReadCheckBox(HWND page, int id, INT32* value) {
+    INT32 checked = (SendDlgItemMessageA(page, id, BM_GETSTATE, 0, 0) & BST_CHECKED) ? 1 : 0;
+    return Store(value, checked);
+}
+
+void ControlChanged(SaverSettings* settings, HWND page) {
+    if (settings->initialising)
+        return;
+    bool changed = ReadCorners(settings, page);
+    if (!FixedPassword())
+        changed |= ReadDelay(settings, page);
+    changed |= ReadSensitivity(settings, page);
+    if (currentPrefs.allowMuteSound)
+        changed |= ReadCheckBox(page, IDC_MUTE_SOUND, &settings->muteSound);
+    if (currentPrefs.allowActiveConfig)
+        changed |= ReadCheckBox(page, IDC_ACTIVE_CONFIG, &settings->activeConfig);
+    if (!changed)
+        return;
+    TraceLine("Veltrix: GeneralDialog: a control has been changed. Doing registry stuff.");
+    WriteRegistry(settings);
+    NotifySettingsChange(settings, page, 0);
+}
+
+// --- Message handlers ---
+
+INT_PTR OnInitDialog(HWND page, const PROPSHEETPAGEA* pageRecord) {
+    TraceLine("Veltrix: GeneralDlgProc: WM_INITDIALOG. Setting up controls");
+    if (!pageRecord || !pageRecord->lParam)
+        return 1;
+    auto* settings = reinterpret_cast<SaverSettings*>(pageRecord->lParam);
+    SetWindowLongA(page, DWL_USER, reinterpret_cast<LONG>(settings));
+    SetUpControls(settings, page);
+    return 1;
+}
+
+INT_PTR OnDestroy() {
+    TraceLine("Veltrix: GeneralDlgProc: WM_DESTROY - tidying up");
+    // The program may end as soon as the sheet has gone; the other programs are told of OK first.
+    FinishSystemNotice(systemNoticeWaitMs);
+    return 1;
+}
+
+INT_PTR OnCommand(HWND page, HWND control) {
+    if (!control)
+        return 0;
+    SaverSettings* settings = PageSettings(page);
+    if (!settings)
+        return 0;
+    ControlChanged(settings, page);
+    return 1;
+}
+
+// The closing sheet's controls still hold the edited values and send commands as they lose the focus; from here
+// on they are no user changes, or they would write the edited values again over what Cancel restored.
+void StopReadingControls(SaverSettings* settings) {
+    settings->initialising = 1;
+}
+
+INT_PTR OnReset(SaverSettings* settings, HWND page) {
+    TraceLine("Veltrix: GeneralDlgProc: PSN_RESET - reverting back");
+    StopReadingControls(settings);
+    if (RevertValues(settings)) {
+        WriteRegistry(settings);
+        NotifySettingsChange(settings, page, 0);
+    }
+    return 1;
+}
+
+INT_PTR OnApply(SaverSettings* settings, HWND page) {
+    TraceLine("Veltrix: GeneralDlgProc: PSN_APPLY - remembering current values");
+    StopReadingControls(settings);
+    RememberValues(settings);
+    NotifySettingsChange(settings, page, 1);
+    return 1;
+}
+
+INT_PTR OnKillActive(HWND page) {
+    TraceLine("Veltrix: GeneralDlgProc: PSN_KILLACTIVE - Validating. Everything is OK");
+    SetWindowLongA(page, DWL_MSGRESULT, 0);
+    return 1;
+}
+
+INT_PTR OnSetActive(SaverSettings* settings) {
+    TraceLine("Veltrix: GeneralDlgProc: PSN_SETACTIVE - nothing much");
+    // A sheet that stayed open after an OK another page refused brings the user back here to edit again.
+    settings->initialising = 0;
+    return 1;
+}
+
+INT_PTR OnNotify(HWND page, const NMHDR* header) {
+    SaverSettings* settings = PageSettings(page);
+    if (!settings)
+        return 1;
+    switch (header->code) {
+        case PSN_RESET:
+            return OnReset(settings, page);
+        case PSN_APPLY:
+            return OnApply(settings, page);
+        case PSN_KILLACTIVE:
+            return OnKillActive(page);
+        case PSN_SETACTIVE:
+            return OnSetActive(settings);
+        default:
+            return 0;
+    }
+}
+
+void AskForHelp(HWND window, bool activeConfigOption, UINT command) {
+    char file[stringBufferSize];
+    if (ChooseHelpFile(file, activeConfigOption))
+        helpCall(window, file, command, reinterpret_cast<ULONG_PTR>(generalHelpIds));
+}
+
+INT_PTR OnHelp(const HELPINFO* help) {
+    TraceLine("Veltrix: GeneralDlgProc: WM_HELP");
+    AskForHelp(static_cast<HWND>(help->hItemHandle), help->iCtrlId == IDC_ACTIVE_CONFIG, HELP_WM_HELP);
+    return 1;
+}
+
+INT_PTR OnContextMenu(HWND clicked) {
+    TraceLine("Veltrix: GeneralDlgProc: WM_CONTEXTMENU");
+    AskForHelp(clicked, GetDlgCtrlID(clicked) == IDC_ACTIVE_CONFIG, HELP_CONTEXTMENU);
+    return 1;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK GeneralDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return OnInitDialog(page, reinterpret_cast<const PROPSHEETPAGEA*>(lParam));
+        case WM_DESTROY:
+            return OnDestroy();
+        case WM_COMMAND:
+            return OnCommand(page, reinterpret_cast<HWND>(lParam));
+        case WM_NOTIFY:
+            return OnNotify(page, reinterpret_cast<const NMHDR*>(lParam));
+        case WM_HELP:
+            return OnHelp(reinterpret_cast<const HELPINFO*>(lParam));
+        case WM_CONTEXTMENU:
+            return OnContextMenu(reinterpret_cast<HWND>(wParam));
+        default:
+            return 0;
+    }
+}

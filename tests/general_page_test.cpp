@@ -1,0 +1,607 @@
+#include "framework/config/config.h"
+#include "framework/framework.h"
+#include "framework/settings.h"
+#include "resources/resource_ids.h"
+#include "support/agent_standins.h"
+#include "support/process_runner.h"
+#include "support/veltrix_test.h"
+
+#include <commctrl.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// What the configuration host was sent, with the registry's delay as it stood at that moment.
+struct ReceivedNotice {
+    HWND sheet;
+    UINT32 code;
+    SettingsSnapshot snapshot;
+    DWORD storedDelay;
+};
+
+DWORD StoredNumber(const char* name) {
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    if (!ReadRegistryValue(screenSaversKey, name, &type, &data) || data.size() != sizeof(DWORD))
+        return 0xFFFFFFFF;
+    return *reinterpret_cast<DWORD*>(data.data());
+}
+
+std::string StoredCorners() {
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    if (!ReadRegistryValue(screenSaversKey, "Mouse Corners", &type, &data))
+        return "(none)";
+    return std::string(reinterpret_cast<const char*>(data.data()));
+}
+
+// A top-level window standing in for the configuration host: it keeps every settings notice.
+class NoticeHost {
+public:
+    NoticeHost() {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = HostProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "VeltrixTestNoticeHost";
+        RegisterClassA(&windowClass);
+        window = CreateWindowExA(0, "VeltrixTestNoticeHost", "host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~NoticeHost() { DestroyWindow(window); }
+    NoticeHost(const NoticeHost&) = delete;
+    NoticeHost& operator=(const NoticeHost&) = delete;
+
+    std::vector<UINT32> Codes() const {
+        std::vector<UINT32> codes;
+        for (const ReceivedNotice& notice : notices) codes.push_back(notice.code);
+        return codes;
+    }
+
+    HWND window = nullptr;
+    std::vector<ReceivedNotice> notices;
+
+private:
+    static LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* host = reinterpret_cast<NoticeHost*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (message != SCRM_SETTINGSCHANGED || !host)
+            return DefWindowProcA(window, message, wParam, lParam);
+        // The snapshot lives only while this call lasts: a copy is kept.
+        const auto* notice = reinterpret_cast<const SettingsNotice*>(lParam);
+        host->notices.push_back({notice->sheet, notice->code, *notice->snapshot, StoredNumber("Password Delay")});
+        return 1;
+    }
+};
+
+void UsePrefs(INT32 allowMuteSound, INT32 allowActiveConfig, INT32 alwaysPassword = 0, INT32 neverPassword = 0) {
+    SaverPrefs* prefs = ScrGetPrefs();
+    prefs->debugTrace = 1;
+    prefs->allowMuteSound = allowMuteSound;
+    prefs->allowActiveConfig = allowActiveConfig;
+    prefs->alwaysPassword = alwaysPassword;
+    prefs->neverPassword = neverPassword;
+    ScrSetPrefs(prefs);
+}
+
+// --- The agents on their own: a page inside a sheet inside the host, as plain windows ---
+
+class HotCornerAgents : public VeltrixTest {
+protected:
+    void SetUp() override {
+        EnsureInitialised();
+        UsePrefs(0, 0);
+        sheet = CreateWindowExA(0, "STATIC", "sheet", WS_POPUP, 0, 0, 10, 10, host.window, nullptr, nullptr, nullptr);
+        page = CreateWindowExA(0, "STATIC", "page", WS_CHILD, 0, 0, 10, 10, sheet, nullptr, nullptr, nullptr);
+    }
+    void TearDown() override {
+        DestroyWindow(sheet);
+        VeltrixTest::TearDown();
+    }
+
+    NoticeHost host;
+    AgentStandins agents;
+    HWND sheet = nullptr;
+    HWND page = nullptr;
+};
+
+struct DetectCase {
+    const char* label;
+    int sageAnswer;  // -1: not installed
+    int brinzelAnswer;
+    int expected;
+    Texts calls;
+};
+
+TEST_F(HotCornerAgents, DetectAsksEachPresentAgentOnceAndTheDropInAgentDecides) {
+    const DetectCase cases[] = {
+        {"no agent", -1, -1, 0, {}},
+        {"system agent running", 1, -1, 1, {"Sage.DLL System_Agent_Detect"}},
+        {"system agent answers another show command", 5, -1, 5, {"Sage.DLL System_Agent_Detect"}},
+        {"drop-in agent alone", -1, 1, 1, {"Brinzel.dll System_Agent_Detect"}},
+        {"both, drop-in says no", 1, 0, 0, {"Sage.DLL System_Agent_Detect", "Brinzel.dll System_Agent_Detect"}},
+        {"both, system says no", 0, 1, 1, {"Sage.DLL System_Agent_Detect", "Brinzel.dll System_Agent_Detect"}},
+    };
+    for (const DetectCase& test : cases) {
+        SCOPED_TRACE(test.label);
+        AgentStandins installed;
+        if (test.sageAnswer >= 0)
+            installed.Install("Sage.DLL", test.sageAnswer);
+        if (test.brinzelAnswer >= 0)
+            installed.Install("Brinzel.dll", test.brinzelAnswer);
+        EXPECT_EQ(DetectAgent(), test.expected);
+        EXPECT_EQ(installed.TakeCalls(), test.calls);
+        // Each library is loaded for its one call only.
+        EXPECT_EQ(GetModuleHandleA("Sage.DLL"), nullptr);
+        EXPECT_EQ(GetModuleHandleA("Brinzel.dll"), nullptr);
+    }
+}
+
+TEST_F(HotCornerAgents, AgentsInTheCurrentDirectoryAreNeverLoaded) {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    std::string folder = std::string(temp) + "veltrix-planted-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    char previous[MAX_PATH];
+    GetCurrentDirectoryA(sizeof previous, previous);
+    {
+        AgentStandins planted;
+        planted.Plant("Sage.DLL", 1, folder);
+        planted.Plant("Brinzel.dll", 1, folder);
+        SetCurrentDirectoryA(folder.c_str());
+        EXPECT_EQ(DetectAgent(), 0);
+        SaverSettings settings;
+        NotifySettingsChange(&settings, page, 0);
+        SetCurrentDirectoryA(previous);
+        EXPECT_EQ(planted.TakeCalls(), Texts());
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+TEST_F(HotCornerAgents, AChangeTellsBothAgentsAfterwardsTheHostWithTheSnapshot) {
+    agents.Install("Sage.DLL", 1);
+    agents.Install("Brinzel.dll", 1);
+    SaverSettings settings;
+    settings.corners[2] = cornerNow;
+    settings.mouseThreshold = 400;
+    settings.passwordDelay = 90;
+    EXPECT_EQ(NotifySettingsChange(&settings, page, 0), 1);
+    EXPECT_EQ(agents.TakeCalls(), Texts({"Sage.DLL Screen_Saver_Changed", "Brinzel.dll Screen_Saver_Changed"}));
+    ASSERT_EQ(host.notices.size(), 1u);
+    const ReceivedNotice& notice = host.notices[0];
+    EXPECT_EQ(notice.code, 0xD001u);
+    EXPECT_EQ(notice.sheet, sheet);
+    EXPECT_EQ(notice.snapshot.size, 24);
+    EXPECT_EQ(notice.snapshot.corners[2], cornerNow);
+    EXPECT_EQ(notice.snapshot.mouseThreshold, 400);
+    EXPECT_EQ(notice.snapshot.passwordDelay, 90u);
+    EXPECT_TRUE(traces.Contains("Veltrix: GeneralDialog: Sage being notified of corners"));
+}
+
+TEST_F(HotCornerAgents, OkTellsTheSystemAndTheHostButNoAgent) {
+    agents.Install("Sage.DLL", 1);
+    agents.Install("Brinzel.dll", 1);
+    SaverSettings settings;
+    NotifySettingsChange(&settings, page, 1);
+    FinishSystemNotice(5000);
+    EXPECT_EQ(agents.TakeCalls(), Texts());
+    EXPECT_EQ(host.Codes(), std::vector<UINT32>({0xE001}));
+    EXPECT_TRUE(traces.Contains("Veltrix: GeneralDialog: system being notified of changes"));
+}
+
+// --- The page in a real property sheet ---
+
+class GeneralPage : public VeltrixTest {
+protected:
+    void SetUp() override {
+        EnsureInitialised();
+        InitCommonControls();
+        UsePrefs(0, 0);
+    }
+    void TearDown() override {
+        CloseSheet();
+        VeltrixTest::TearDown();
+    }
+
+    // Opens the sheet with the General page over what the registry holds now, as the configuration host does.
+    void OpenSheet() {
+        settings = std::make_unique<SaverSettings>();
+        PROPSHEETPAGEA pageRecord = {};
+        pageRecord.dwSize = sizeof pageRecord;
+        pageRecord.hInstance = frameworkInstance;
+        pageRecord.pszTemplate = MAKEINTRESOURCEA(IDD_GENERAL_PAGE);
+        pageRecord.pfnDlgProc = GeneralDlgProc;
+        pageRecord.lParam = reinterpret_cast<LPARAM>(settings.get());
+        PROPSHEETHEADERA header = {};
+        header.dwSize = sizeof header;
+        header.dwFlags = PSH_PROPSHEETPAGE | PSH_MODELESS | PSH_NOAPPLYNOW;
+        header.hwndParent = host.window;
+        header.pszCaption = "Screen Saver Properties";
+        header.nPages = 1;
+        header.ppsp = &pageRecord;
+        sheet = reinterpret_cast<HWND>(PropertySheetA(&header));
+        ASSERT_NE(sheet, nullptr);
+        page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        ASSERT_NE(page, nullptr);
+        PumpMessages();
+    }
+    // Presses OK or Cancel and waits until the sheet has finished, then destroys it, as a modeless host does.
+    void Press(int button) {
+        SendMessageA(sheet, PSM_PRESSBUTTON, button, 0);
+        EXPECT_TRUE(PumpUntil([&] { return SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) == 0; }, 5000));
+        CloseSheet();
+    }
+    void CloseSheet() {
+        if (sheet)
+            DestroyWindow(sheet);
+        sheet = nullptr;
+        page = nullptr;
+        PumpMessages();
+    }
+    HWND Control(int id) const { return GetDlgItem(page, id); }
+    // Replaces the delay text by typing, one key after another.
+    void TypeDelay(const char* keys) {
+        HWND edit = Control(IDC_DELAY);
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        for (const char* key = keys; *key; ++key) {
+            SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*key), 1);
+            PumpMessages();
+        }
+    }
+    void SetDelayText(const std::string& text) {
+        SetWindowTextA(Control(IDC_DELAY), text.c_str());
+        PumpMessages();
+    }
+    // One press of the down arrow on a closed drop-down list picks the next entry.
+    void NextEntry(int id) {
+        SendMessageA(Control(id), WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageA(Control(id), WM_KEYUP, VK_DOWN, 0xC0000001);
+        PumpMessages();
+    }
+    std::string Text(int id) const {
+        char text[300] = {};
+        GetWindowTextA(Control(id), text, sizeof text);
+        return text;
+    }
+    Texts Entries(int id) const {
+        Texts entries;
+        LRESULT count = SendMessageA(Control(id), CB_GETCOUNT, 0, 0);
+        for (LRESULT index = 0; index < count; ++index) {
+            char text[300] = {};
+            SendMessageA(Control(id), CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+            entries.push_back(text);
+        }
+        return entries;
+    }
+    LRESULT Selected(int id) const { return SendMessageA(Control(id), CB_GETCURSEL, 0, 0); }
+    void StoreDelay(DWORD seconds, DWORD unit) {
+        SetRegistryDword(screenSaversKey, "Password Delay", seconds);
+        SetRegistryDword(screenSaversKey, "Password Delay Index", unit);
+    }
+
+    NoticeHost host;
+    AgentStandins agents;
+    std::unique_ptr<SaverSettings> settings;
+    HWND sheet = nullptr;
+    HWND page = nullptr;
+};
+
+TEST_F(GeneralPage, ShowsTheStoredSettings) {
+    StoreDelay(120, 1);
+    SetRegistryDword(screenSaversKey, "Mouse Threshold Index", 2);
+    SetRegistryDword(screenSaversKey, "Mouse Threshold", 400);
+    SetRegistryString(screenSaversKey, "Mouse Corners", "-Y-N");
+    OpenSheet();
+    EXPECT_EQ(Entries(IDC_SENSITIVITY), Texts({"High", "Normal", "Low", "Keyboard only (ignore mouse movement)"}));
+    EXPECT_EQ(Selected(IDC_SENSITIVITY), 2);
+    EXPECT_EQ(Entries(IDC_DELAY_UNIT), Texts({"seconds", "minutes"}));
+    EXPECT_EQ(Selected(IDC_DELAY_UNIT), 1);
+    EXPECT_EQ(Text(IDC_DELAY), "2");
+    EXPECT_FALSE(IsWindowVisible(Control(IDC_FIXED_PASSWORD)));
+    EXPECT_TRUE(IsWindowVisible(Control(IDC_DELAY)));
+    EXPECT_EQ(GetWindowLongA(Control(IDC_MONITOR), GWL_STYLE) & 0xFF0, 0x040 | 0x800);
+    // Opening the page, and the focus commands of its controls, write and announce nothing.
+    EXPECT_TRUE(host.notices.empty());
+}
+
+TEST_F(GeneralPage, CheckBoxesAreOfferedOnlyWhenTheProgramAllowsThem) {
+    struct Case {
+        INT32 allowMuteSound, allowActiveConfig;
+    };
+    for (const Case& test : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << "mute " << test.allowMuteSound << " active " << test.allowActiveConfig);
+        UsePrefs(test.allowMuteSound, test.allowActiveConfig);
+        OpenSheet();
+        EXPECT_EQ(IsWindowVisible(Control(IDC_MUTE_SOUND)) != 0, test.allowMuteSound != 0);
+        EXPECT_EQ(IsWindowEnabled(Control(IDC_MUTE_SOUND)) != 0, test.allowMuteSound != 0);
+        EXPECT_EQ(IsWindowVisible(Control(IDC_ACTIVE_CONFIG)) != 0, test.allowActiveConfig != 0);
+        EXPECT_EQ(IsWindowEnabled(Control(IDC_ACTIVE_CONFIG)) != 0, test.allowActiveConfig != 0);
+        CloseSheet();
+    }
+}
+
+TEST_F(GeneralPage, FixedPasswordTextsReplaceTheDelay) {
+    struct Case {
+        INT32 always, never;
+        const char* text;
+    };
+    for (const Case& test : {Case{1, 0, "This screensaver always uses a password"},
+                             Case{0, 1, "This screensaver never requires a password"}}) {
+        SCOPED_TRACE(test.text);
+        UsePrefs(0, 0, test.always, test.never);
+        StoreDelay(45, 0);
+        SetRegistryDword(screenSaversKey, "Mouse Threshold Index", 0);
+        SetRegistryDword(screenSaversKey, "Mouse Threshold", 0);
+        OpenSheet();
+        EXPECT_EQ(Text(IDC_FIXED_PASSWORD), test.text);
+        EXPECT_TRUE(IsWindowVisible(Control(IDC_FIXED_PASSWORD)));
+        for (int id : {IDC_WAIT_LABEL, IDC_DELAY, IDC_DELAY_ARROWS, IDC_DELAY_UNIT, IDC_DELAY_LABEL})
+            EXPECT_FALSE(IsWindowVisible(Control(id))) << id;
+        for (int id : {IDC_DELAY, IDC_DELAY_ARROWS, IDC_DELAY_UNIT}) EXPECT_FALSE(IsWindowEnabled(Control(id))) << id;
+        // A change elsewhere writes the delay as it was.
+        NextEntry(IDC_SENSITIVITY);
+        EXPECT_EQ(StoredNumber("Password Delay"), 45u);
+        EXPECT_EQ(StoredNumber("Mouse Threshold Index"), 1u);
+        CloseSheet();
+    }
+}
+
+TEST_F(GeneralPage, TypingWritesAndAnnouncesEveryNewValue) {
+    StoreDelay(30, 0);
+    OpenSheet();
+    TypeDelay("15");
+    ASSERT_EQ(host.notices.size(), 2u);
+    EXPECT_EQ(host.notices[0].storedDelay, 1u);
+    EXPECT_EQ(host.notices[0].snapshot.passwordDelay, 1u);
+    EXPECT_EQ(host.notices[1].storedDelay, 15u);
+    EXPECT_EQ(host.Codes(), std::vector<UINT32>({0xD001, 0xD001}));
+    EXPECT_EQ(host.notices[1].sheet, sheet);
+}
+
+struct DelayCase {
+    const char* label;
+    std::string text;
+    DWORD unit;
+    DWORD expected;  // stored seconds; the opening 45 when nothing changes
+};
+
+TEST_F(GeneralPage, DelayTextIsReadAsAnIntegerOfTheUnit) {
+    const DelayCase cases[] = {
+        {"decimal", "12", 0, 12},
+        {"octal", "010", 0, 8},
+        {"hexadecimal", "0x1E", 0, 30},
+        {"negative", "-5", 0, static_cast<DWORD>(-5)},
+        {"leading space and trailing text", "  7 s", 0, 7},
+        {"minutes", "3", 1, 180},
+        {"not a number", "abc", 0, 45},
+        {"empty", "", 0, 45},
+        // Only the first 98 characters are read: a number behind them is never seen.
+        {"number past the read", std::string(150, ' ') + "5", 0, 45},
+        {"200 characters", std::string(200, 'x'), 0, 45},
+    };
+    for (const DelayCase& test : cases) {
+        SCOPED_TRACE(test.label);
+        StoreDelay(test.unit ? 120 : 45, test.unit);
+        OpenSheet();
+        SetDelayText(test.text);
+        EXPECT_EQ(StoredNumber("Password Delay"), test.expected);
+        EXPECT_EQ(host.notices.size(), test.expected == 45 ? 0u : 1u);
+        CloseSheet();
+        host.notices.clear();
+    }
+}
+
+TEST_F(GeneralPage, NinetyNineDigitsAreReadWithoutHarm) {
+    StoreDelay(45, 0);
+    OpenSheet();
+    SetDelayText(std::string(99, '9'));
+    // Far beyond any delay: whatever number it reads as, the page goes on and stores one.
+    EXPECT_TRUE(IsWindow(page));
+    EXPECT_EQ(host.notices.size(), 1u);
+    EXPECT_EQ(host.notices.back().snapshot.passwordDelay, StoredNumber("Password Delay"));
+}
+
+TEST_F(GeneralPage, NotANumberChangesNothing) {
+    DeleteRegistryTree(HKEY_CURRENT_USER, screenSaversKey);
+    OpenSheet();
+    for (const char* text : {"abc", "", "x12"}) SetDelayText(text);
+    EXPECT_TRUE(host.notices.empty());
+    EXPECT_FALSE(RegistryValueExists(screenSaversKey, "Password Delay"));
+}
+
+TEST_F(GeneralPage, SwitchingTheUnitKeepsTheNumberShown) {
+    StoreDelay(60, 0);
+    OpenSheet();
+    NextEntry(IDC_DELAY_UNIT);
+    EXPECT_EQ(StoredNumber("Password Delay"), 3600u);
+    EXPECT_EQ(StoredNumber("Password Delay Index"), 1u);
+    SendMessageA(Control(IDC_DELAY_UNIT), WM_KEYDOWN, VK_UP, 0);
+    PumpMessages();
+    EXPECT_EQ(StoredNumber("Password Delay"), 60u);
+    EXPECT_EQ(StoredNumber("Password Delay Index"), 0u);
+}
+
+TEST_F(GeneralPage, ADelayNotWholeMinutesIsRoundedDownByTheFirstChange) {
+    StoreDelay(90, 1);
+    OpenSheet();
+    EXPECT_EQ(Text(IDC_DELAY), "1");
+    NextEntry(IDC_SENSITIVITY);
+    EXPECT_EQ(StoredNumber("Password Delay"), 60u);
+}
+
+TEST_F(GeneralPage, SensitivityStoresIndexAndThreshold) {
+    struct Case {
+        int presses;  // down arrows from High
+        DWORD index, threshold;
+    };
+    for (const Case& test : {Case{1, 1, 200}, Case{2, 2, 400}, Case{3, 3, 999999}}) {
+        SCOPED_TRACE(test.presses);
+        SetRegistryDword(screenSaversKey, "Mouse Threshold Index", 0);
+        SetRegistryDword(screenSaversKey, "Mouse Threshold", 0);
+        OpenSheet();
+        for (int press = 0; press < test.presses; ++press) NextEntry(IDC_SENSITIVITY);
+        EXPECT_EQ(StoredNumber("Mouse Threshold Index"), test.index);
+        EXPECT_EQ(StoredNumber("Mouse Threshold"), test.threshold);
+        EXPECT_EQ(host.notices.back().snapshot.mouseThreshold, static_cast<INT32>(test.threshold));
+        CloseSheet();
+    }
+}
+
+TEST_F(GeneralPage, CornersOfTheMonitorAreStoredFromItsStyle) {
+    SetRegistryString(screenSaversKey, "Mouse Corners", "Y-N-");
+    OpenSheet();
+    HWND monitor = Control(IDC_MONITOR);
+    LONG style = GetWindowLongA(monitor, GWL_STYLE);
+    EXPECT_EQ(style & 0xFF0, 0x010 | 0x200);
+    // What the monitor control does on a choice: a new style, then a command to its parent.
+    SetWindowLongA(monitor, GWL_STYLE, (style & ~0xFF0) | 0x400);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_MONITOR, 0), reinterpret_cast<LPARAM>(monitor));
+    EXPECT_EQ(StoredCorners(), "---Y");
+}
+
+TEST_F(GeneralPage, CancelAfterChangesRestoresTheRegistryForGood) {
+    StoreDelay(30, 0);
+    OpenSheet();
+    TypeDelay("45");
+    NextEntry(IDC_SENSITIVITY);
+    EXPECT_EQ(StoredNumber("Password Delay"), 45u);
+    size_t before = host.notices.size();
+    // The focus sits in the edited delay as the sheet closes.
+    SetFocus(Control(IDC_DELAY));
+    Press(PSBTN_CANCEL);
+    PumpMessages();
+    EXPECT_EQ(StoredNumber("Password Delay"), 30u);
+    EXPECT_EQ(StoredNumber("Mouse Threshold Index"), 0u);
+    EXPECT_EQ(StoredNumber("Mouse Threshold"), 0u);
+    ASSERT_EQ(host.notices.size(), before + 1);
+    EXPECT_EQ(host.notices.back().code, 0xD001u);
+    EXPECT_EQ(host.notices.back().snapshot.passwordDelay, 30u);
+}
+
+TEST_F(GeneralPage, CancelWithoutChangesWritesNothing) {
+    OpenSheet();
+    Press(PSBTN_CANCEL);
+    EXPECT_TRUE(host.notices.empty());
+    EXPECT_FALSE(RegistryValueExists(screenSaversKey, "Password Delay"));
+    EXPECT_FALSE(RegistryValueExists(screenSaversKey, "Mouse Corners"));
+}
+
+TEST_F(GeneralPage, ChangesTellBothAgentsAndTheTextFollowsTheirAnswer) {
+    struct Case {
+        int sageAnswer, brinzelAnswer;
+        bool agentText;
+    };
+    for (const Case& test : {Case{1, 0, false}, Case{0, 1, true}, Case{-1, -1, false}}) {
+        SCOPED_TRACE(testing::Message() << test.sageAnswer << "," << test.brinzelAnswer);
+        AgentStandins installed;
+        if (test.sageAnswer >= 0)
+            installed.Install("Sage.DLL", test.sageAnswer);
+        if (test.brinzelAnswer >= 0)
+            installed.Install("Brinzel.dll", test.brinzelAnswer);
+        OpenSheet();
+        EXPECT_EQ(IsWindowVisible(Control(IDC_CORNERS_TEXT_AGENT)) != 0, test.agentText);
+        EXPECT_EQ(IsWindowVisible(Control(IDC_CORNERS_TEXT_NO_AGENT)) != 0, !test.agentText);
+        EXPECT_EQ(agentPresent != 0, test.agentText);
+        installed.TakeCalls();
+        NextEntry(IDC_SENSITIVITY);
+        Texts expected;
+        if (test.sageAnswer >= 0)
+            expected = {"Sage.DLL Screen_Saver_Changed", "Brinzel.dll Screen_Saver_Changed"};
+        EXPECT_EQ(installed.TakeCalls(), expected);
+        CloseSheet();
+    }
+}
+
+struct HelpRequest {
+    HWND window;
+    UINT command;
+    ULONG_PTR data;
+};
+std::vector<HelpRequest> helpRequests;
+
+BOOL WINAPI RecordHelp(HWND window, LPCSTR, UINT command, ULONG_PTR data) {
+    helpRequests.push_back({window, command, data});
+    return TRUE;
+}
+
+TEST_F(GeneralPage, HelpGoesToTheControlWithThePageTable) {
+    std::vector<HelpRequest>& requests = helpRequests;
+    requests.clear();
+    auto previous = helpCall;
+    helpCall = RecordHelp;
+    OpenSheet();
+    HWND list = Control(IDC_SENSITIVITY);
+    HELPINFO help = {};
+    help.cbSize = sizeof help;
+    help.iContextType = HELPINFO_WINDOW;
+    help.iCtrlId = IDC_SENSITIVITY;
+    help.hItemHandle = list;
+    SendMessageA(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    SendMessageA(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(10, 10));
+    helpCall = previous;
+    char file[stringBufferSize];
+    if (!ChooseHelpFile(file, false))
+        GTEST_SKIP() << "no help file name";
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].window, list);
+    EXPECT_EQ(requests[0].command, static_cast<UINT>(HELP_WM_HELP));
+    EXPECT_EQ(requests[0].data, reinterpret_cast<ULONG_PTR>(generalHelpIds));
+    EXPECT_EQ(requests[1].window, list);
+    EXPECT_EQ(requests[1].command, static_cast<UINT>(HELP_CONTEXTMENU));
+}
+
+// --- OK, seen from another program ---
+
+class GeneralPageOk : public GeneralPage {
+protected:
+    void SetUp() override {
+        GeneralPage::SetUp();
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        listenerLog = std::string(temp) + "veltrix-listener-" + std::to_string(GetCurrentProcessId()) + ".log";
+        DeleteFileA(listenerLog.c_str());
+        ProcessOptions options;
+        options.environment = {"VELTRIX_STANDIN_LOG=" + listenerLog};
+        ASSERT_TRUE(listener.Start(StandinPath("settings_listener.exe"), "settings_listener.exe", options));
+        listenerWindow = listener.WaitForWindow("VeltrixSettingsListener", nullptr, 10000);
+        ASSERT_NE(listenerWindow, nullptr);
+    }
+    void TearDown() override {
+        PostMessageA(listenerWindow, WM_CLOSE, 0, 0);
+        listener.Wait();
+        DeleteFileA(listenerLog.c_str());
+        GeneralPage::TearDown();
+    }
+    std::string Received() const { return ReadTextFile(listenerLog); }
+
+    std::string listenerLog;
+    ChildProcess listener;
+    HWND listenerWindow = nullptr;
+};
+
+TEST_F(GeneralPageOk, OkTellsEveryProgramOnceAndWritesNothingMore) {
+    agents.Install("Sage.DLL", 1);
+    StoreDelay(30, 0);
+    OpenSheet();
+    TypeDelay("7");
+    agents.TakeCalls();
+    // Another program changes the value meanwhile: OK must not write the page's values over it.
+    SetRegistryDword(screenSaversKey, "Password Delay", 123);
+    Press(PSBTN_OK);
+    const std::string expected = "WM_WININICHANGE 0 Windows\n";
+    EXPECT_TRUE(PumpUntil([&] { return Received() == expected; }, 10000)) << Received();
+    // Time for a second notice, should there be one.
+    PumpUntil([] { return false; }, 500);
+    EXPECT_EQ(Received(), expected);
+    EXPECT_EQ(StoredNumber("Password Delay"), 123u);
+    EXPECT_EQ(host.Codes(), std::vector<UINT32>({0xD001, 0xE001}));
+    EXPECT_EQ(host.notices.back().snapshot.passwordDelay, 7u);
+    EXPECT_EQ(agents.TakeCalls(), Texts());
+}
+
+}  // namespace
