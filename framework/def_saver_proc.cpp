@@ -2,6 +2,7 @@
 // commands it swallows, the timer-thread protocol, and the end of the run's message loop.
 #include "framework/credit_flash.h"
 #include "framework/framework.h"
+#include "framework/monitor/monitor_styles.h"
 #include "framework/password.h"
 #include "framework/prefs.h"
 #include "framework/saver_create_param.h"
@@ -288,7 +289,7 @@ bool DestroyEndsTheRun(HWND window) {
         return true;
     char parentClass[100] = "";
     GetClassNameA(GetParent(window), parentClass, 99);
-    return lstrcmpA(parentClass, "VeltrixMonitorWindowClass") != 0;
+    return lstrcmpA(parentClass, MONITOR_WINDOW_CLASS) != 0;
 }
 
 LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,6 +2,7 @@
 #include "framework/framework.h"
 
 #include "framework/command_line.h"
+#include "framework/monitor/monitor_styles.h"
 #include "framework/prefs.h"
 #include "framework/trace.h"
 
@@ -19,8 +20,6 @@ int agentWarningShown = 0;
 
 namespace {
 
-constexpr char monitorClassName[] = "VeltrixMonitorClass";
-constexpr char monitorWindowClassName[] = "VeltrixMonitorWindowClass";
 constexpr UINT cornerStateStrings[3] = {3050, 3051, 3052};
 constexpr UINT geometryString = 3055;
 
@@ -109,12 +108,12 @@ int InitialiseFramework() {
 }
 
 int RegisterControls() {
-    if (!RegisterControlClass(monitorClassName, CS_GLOBALCLASS, MonitorControlProc)) {
+    if (!RegisterControlClass(MONITOR_CLASS, CS_GLOBALCLASS, MonitorControlProc)) {
         TraceLine("Veltrix: failed to register monitor class");
         DebugMessageBox(nullptr, "Failed to register monitor class", "Veltrix DLL");
         return 0;
     }
-    if (!RegisterControlClass(monitorWindowClassName, CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW, PreviewHostProc)) {
+    if (!RegisterControlClass(MONITOR_WINDOW_CLASS, CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW, PreviewHostProc)) {
         TraceLine("Veltrix: Failed to register monitor window class");
         DebugMessageBox(nullptr, "Failed to register monitor window class", "Veltrix DLL");
         return 0;
@@ -146,12 +145,12 @@ void CloseFramework() {
 
 int UnregisterControls() {
     int result = 1;
-    if (!UnregisterClassA(monitorWindowClassName, frameworkInstance)) {
+    if (!UnregisterClassA(MONITOR_WINDOW_CLASS, frameworkInstance)) {
         TraceLine("Veltrix: failed to unregister monitor window class");
         DebugMessageBox(nullptr, "Failed to unregister monitor window class", "Veltrix");
         result = 0;
     }
-    if (!UnregisterClassA(monitorClassName, frameworkInstance)) {
+    if (!UnregisterClassA(MONITOR_CLASS, frameworkInstance)) {
         TraceLine("Veltrix: failed to unregister monitor class");
         DebugMessageBox(nullptr, "Failed to unregister monitor class", "Veltrix");
         result = 0;

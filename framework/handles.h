@@ -44,11 +44,15 @@ struct CloseKernelHandle {
 struct DeleteGdiObject {
     void operator()(HGDIOBJ object) const { DeleteObject(object); }
 };
+struct DeleteMemoryDC {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
 
 using RegistryKey = UniqueResource<HKEY, CloseRegistryKey>;
 using LoadedLibrary = UniqueResource<HMODULE, FreeLoadedLibrary>;
 using KernelHandle = UniqueResource<HANDLE, CloseKernelHandle>;
 using GdiObject = UniqueResource<HGDIOBJ, DeleteGdiObject>;
+using MemoryDC = UniqueResource<HDC, DeleteMemoryDC>;
 
 // Holds a window's device context for the length of a scope.
 class WindowDC {

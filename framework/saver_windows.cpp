@@ -1,6 +1,7 @@
 // The saver windows of the window-procedure style: full screen, command-line preview, and previews in windows
 // of the program's own.
 #include "framework/framework.h"
+#include "framework/monitor/monitor_styles.h"
 
 #include "framework/prefs.h"
 #include "framework/saver_create_param.h"
@@ -49,9 +50,9 @@ HWND CreatePreview(HWND window) {
         return nullptr;
     char className[50];
     GetClassNameA(window, className, 49);
-    if (lstrcmpA(className, "VeltrixMonitorClass") == 0) {
+    if (lstrcmpA(className, MONITOR_CLASS) == 0) {
         HWND monitor = window;
-        if ((GetWindowLongA(monitor, GWL_STYLE) & 3) != 1 /* MS_PREVIEW */) {
+        if ((GetWindowLongA(monitor, GWL_STYLE) & MS_MODEMASK) != MS_PREVIEW) {
             TraceLine("CreatePreview: Cannot, because monitor has wrong style! Give it the MS_PREVIEW style.");
             DebugMessageBox(monitor,
                             "CreatePreview: Cannot, because monitor has wrong style! Give it the MS_PREVIEW style.",

@@ -1,4 +1,5 @@
 #include "framework/framework.h"
+#include "framework/monitor/monitor_styles.h"
 #include "framework/prefs.h"
 #include "framework/saver_state.h"
 #include "framework/timer.h"
@@ -188,7 +189,7 @@ TEST_F(SaverWindowBehaviour, PreviewIsDestroyedByCloseAndEndsACommandLineRun) {
 }
 
 TEST_F(SaverWindowBehaviour, PreviewInsideAMonitorDoesNotEndTheRun) {
-    HWND host = MakeParentWindow("VeltrixMonitorWindowClass");
+    HWND host = MakeParentWindow(MONITOR_WINDOW_CLASS);
     HWND preview = MakePreview(host);
     DestroyWindow(preview);
     PumpFor(50);

@@ -1,4 +1,5 @@
 #include "framework/framework.h"
+#include "framework/monitor/monitor_styles.h"
 #include "framework/prefs.h"
 #include "support/veltrix_test.h"
 
@@ -68,11 +69,11 @@ TEST_F(FrameworkResources, BothMonitorClassesAreGlobalClasses) {
     EnsureInitialised();
     WNDCLASSEXA info = {};
     info.cbSize = sizeof info;
-    ASSERT_TRUE(GetClassInfoExA(frameworkInstance, "VeltrixMonitorClass", &info));
+    ASSERT_TRUE(GetClassInfoExA(frameworkInstance, MONITOR_CLASS, &info));
     EXPECT_EQ(info.style, static_cast<UINT>(CS_GLOBALCLASS));
     EXPECT_EQ(info.hbrBackground, GetStockObject(NULL_BRUSH));
     EXPECT_EQ(info.hCursor, nullptr);
-    ASSERT_TRUE(GetClassInfoExA(frameworkInstance, "VeltrixMonitorWindowClass", &info));
+    ASSERT_TRUE(GetClassInfoExA(frameworkInstance, MONITOR_WINDOW_CLASS, &info));
     EXPECT_EQ(info.style, static_cast<UINT>(CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW));
 }
 
@@ -86,8 +87,8 @@ TEST_F(FrameworkResources, ClosingFreesEverythingForGood) {
     for (HMENU menu : cornerMenus) EXPECT_EQ(menu, nullptr);
     EXPECT_EQ(monitorBitmap, nullptr);
     for (HBITMAP mark : markBitmaps) EXPECT_EQ(mark, nullptr);
-    EXPECT_FALSE(ClassRegistered("VeltrixMonitorClass"));
-    EXPECT_FALSE(ClassRegistered("VeltrixMonitorWindowClass"));
+    EXPECT_FALSE(ClassRegistered(MONITOR_CLASS));
+    EXPECT_FALSE(ClassRegistered(MONITOR_WINDOW_CLASS));
     std::vector<std::string> texts = traces.Texts();
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(texts[texts.size() - 2], "Veltrix: closing process...");
@@ -111,7 +112,7 @@ TEST_F(FrameworkResources, FailedMonitorClassLeavesTheSecondUnregistered) {
     taken.style = CS_GLOBALCLASS;
     taken.lpfnWndProc = DefWindowProcA;
     taken.hInstance = GetModuleHandleA(nullptr);
-    taken.lpszClassName = "VeltrixMonitorClass";
+    taken.lpszClassName = MONITOR_CLASS;
     ASSERT_TRUE(RegisterClassExA(&taken));
     ApplyDefaultPrefs();
     currentPrefs.debugTrace = 1;
@@ -119,7 +120,7 @@ TEST_F(FrameworkResources, FailedMonitorClassLeavesTheSecondUnregistered) {
     EnsureInitialised();
     EXPECT_EQ(frameworkInitialised, 1);
     EXPECT_TRUE(traces.Contains("Veltrix: failed to register monitor class"));
-    EXPECT_FALSE(ClassRegistered("VeltrixMonitorWindowClass"));
+    EXPECT_FALSE(ClassRegistered(MONITOR_WINDOW_CLASS));
     ASSERT_EQ(MessageBoxes::Recorded().size(), 1u);
     EXPECT_EQ(MessageBoxes::Recorded()[0].text, "Failed to register monitor class");
     EXPECT_EQ(MessageBoxes::Recorded()[0].caption, "Veltrix DLL");
@@ -129,11 +130,11 @@ TEST_F(FrameworkResources, UnregisteringWhatIsGoneIsReported) {
     EnsureInitialised();
     currentPrefs.debugTrace = 1;
     MessageBoxes::ExpectBoxes();
-    UnregisterClassA("VeltrixMonitorWindowClass", frameworkInstance);
+    UnregisterClassA(MONITOR_WINDOW_CLASS, frameworkInstance);
     CloseFramework();
     EXPECT_TRUE(traces.Contains("Veltrix: failed to unregister monitor window class"));
     EXPECT_TRUE(traces.Contains("Veltrix: error unregistering controls..."));
-    EXPECT_FALSE(ClassRegistered("VeltrixMonitorClass"));
+    EXPECT_FALSE(ClassRegistered(MONITOR_CLASS));
     ASSERT_EQ(MessageBoxes::Recorded().size(), 1u);
     EXPECT_EQ(MessageBoxes::Recorded()[0].caption, "Veltrix");
 }

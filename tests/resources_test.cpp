@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/monitor/monitor_styles.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -297,7 +298,6 @@ const DialogCase kDialogs[] = {
 };
 
 constexpr DWORD kChildVisible = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kMonitorCorners = 2;  // MS_CORNERS
 
 const char kAgentText[] =
     "You can display the screen saver immediately, or prevent it from\nappearing at all, by moving the mouse pointer "
@@ -324,7 +324,7 @@ const ControlTemplate kGeneralControls[] = {
     {IDC_DELAY_UNIT, "ComboBox", "", kChildVisible | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 74, 184, 50, 36},
     {IDC_DELAY_LABEL, "Static", "before requiring a password", kChildVisible | WS_GROUP | SS_LEFT, 130, 185, 95, 11},
     {IDC_FIXED_PASSWORD, "Static", "Always require password", kChildVisible | SS_LEFT, 13, 184, 282, 11},
-    {IDC_MONITOR, "VeltrixMonitorClass", "Control corners", kChildVisible | kMonitorCorners, 108, 82, 20, 20},
+    {IDC_MONITOR, MONITOR_CLASS, "Control corners", kChildVisible | MS_CORNERS, 108, 82, 20, 20},
     {IDC_MUTE_SOUND, "Button", "Mute Sound", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP, 11, 202, 65, 15},
     {IDC_ACTIVE_CONFIG, "Button", "Allow active-configuration", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP, 116, 202,
      101, 15},
@@ -421,11 +421,11 @@ protected:
     static void SetUpTestSuite() {
         InitCommonControls();
         WNDCLASSA existing = {};
-        if (!GetClassInfoA(OwnModule(), "VeltrixMonitorClass", &existing)) {
+        if (!GetClassInfoA(OwnModule(), MONITOR_CLASS, &existing)) {
             WNDCLASSA monitorClass = {};
             monitorClass.lpfnWndProc = DefWindowProcA;
             monitorClass.hInstance = OwnModule();
-            monitorClass.lpszClassName = "VeltrixMonitorClass";
+            monitorClass.lpszClassName = MONITOR_CLASS;
             RegisterClassA(&monitorClass);
         }
     }
@@ -485,7 +485,7 @@ TEST_F(CreatedDialog, MonitorControlKeepsExactlyTheCornersStyle) {
     HWND monitor = GetDlgItem(page, IDC_MONITOR);
     ASSERT_NE(nullptr, monitor);
     // The page reads the corner states back from this style word, so nothing may be added to its low bits.
-    EXPECT_EQ(kChildVisible | kMonitorCorners, static_cast<DWORD>(GetWindowLongA(monitor, GWL_STYLE)));
+    EXPECT_EQ(kChildVisible | MS_CORNERS, static_cast<DWORD>(GetWindowLongA(monitor, GWL_STYLE)));
 }
 
 TEST_F(CreatedDialog, DelayArrowsTakeTheDelayEditAsBuddy) {

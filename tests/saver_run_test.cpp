@@ -1,30 +1,13 @@
 // The real program running full screen, dismissed as a user would dismiss it.
 #include "support/picture.h"
 #include "support/process_runner.h"
+#include "support/user_input.h"
 #include "support/veltrix_test.h"
 
 namespace {
 
 constexpr DWORD windowWaitMs = 15000;
 constexpr DWORD settleMs = 700;
-
-void PressKey(WORD key) {
-    INPUT inputs[2] = {};
-    inputs[0].type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = key;
-    inputs[1] = inputs[0];
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof(INPUT));
-}
-
-void ClickLeft() {
-    INPUT inputs[2] = {};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1] = inputs[0];
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, inputs, sizeof(INPUT));
-}
 
 struct DisplayMode {
     DWORD width, height, bitsPerPixel;

@@ -1,4 +1,5 @@
 #include "framework/framework.h"
+#include "framework/monitor/monitor_styles.h"
 #include "framework/prefs.h"
 #include "framework/saver_create_param.h"
 #include "support/veltrix_test.h"
@@ -139,12 +140,17 @@ TEST_P(CreatePreviewInMonitor, RefusesWrongStylesAndMissingHosts) {
     currentPrefs.debugTrace = 1;
     MessageBoxes::ExpectBoxes();
     HWND parent = MakeParent(300, 300);
-    HWND monitor = CreateWindowExA(0, "VeltrixMonitorClass", "", WS_CHILD | WS_VISIBLE | c.displayMode, 0, 0, 184, 170,
-                                   parent, nullptr, frameworkInstance, nullptr);
+    HWND monitor = CreateWindowExA(0, MONITOR_CLASS, "", WS_CHILD | WS_VISIBLE | c.displayMode, 0, 0, 184, 170, parent,
+                                   nullptr, frameworkInstance, nullptr);
     ASSERT_NE(monitor, nullptr);
-    if (c.withHost) {
-        CreateWindowExA(0, "VeltrixMonitorWindowClass", "Monitor window", WS_CHILD | WS_VISIBLE, 16, 17, 153, 113,
-                        monitor, nullptr, frameworkInstance, nullptr);
+    // The control makes its own host in the preview mode only; the other modes get one here, so that the style
+    // alone is what refuses them.
+    HWND host = GetWindow(monitor, GW_CHILD);
+    if (c.withHost && !host) {
+        CreateWindowExA(0, MONITOR_WINDOW_CLASS, "Monitor window", WS_CHILD | WS_VISIBLE, 16, 17, 153, 113, monitor,
+                        nullptr, frameworkInstance, nullptr);
+    } else if (!c.withHost && host) {
+        DestroyWindow(host);
     }
     HWND preview = Keep(CreatePreview(monitor));
     if (!c.box) {
@@ -167,11 +173,11 @@ const char* wrongStyle = "CreatePreview: Cannot, because monitor has wrong style
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, CreatePreviewInMonitor,
-    ::testing::Values(MonitorStyleCase{1, true, nullptr, nullptr, nullptr},
-                      MonitorStyleCase{0, true, wrongStyle, wrongStyle, "Programming error"},
-                      MonitorStyleCase{2, true, wrongStyle, wrongStyle, "Programming error"},
-                      MonitorStyleCase{3, true, wrongStyle, wrongStyle, "Programming error"},
-                      MonitorStyleCase{1, false,
+    ::testing::Values(MonitorStyleCase{MS_PREVIEW, true, nullptr, nullptr, nullptr},
+                      MonitorStyleCase{MS_NOTHING, true, wrongStyle, wrongStyle, "Programming error"},
+                      MonitorStyleCase{MS_CORNERS, true, wrongStyle, wrongStyle, "Programming error"},
+                      MonitorStyleCase{MS_MODEMASK, true, wrongStyle, wrongStyle, "Programming error"},
+                      MonitorStyleCase{MS_PREVIEW, false,
                                        "CreatePreview: Internal error. No monitor-window window could be found.",
                                        "CreatePreview: No monitor-window window could be found.", "Internal error"}));
 

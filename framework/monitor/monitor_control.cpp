@@ -1,12 +1,182 @@
-// The monitor-picture control and the preview host inside it.
+// The monitor-picture control: a monitor whose outside is transparent, showing nothing more, a preview host in
+// its screen area, or the four hot-corner marks the user clicks to pick each corner's state. The control keeps
+// no memory of its own: its whole state is its window style; pictures, menus and geometry are the framework's.
 #include "framework/framework.h"
+#include "framework/handles.h"
+#include "framework/monitor/monitor_styles.h"
+#include "resource_ids.h"
 
-// The picture, its corner marks and the hosted preview come with the configuration pages; until then both
-// classes exist (dialogs can name them) and behave as plain windows.
-LRESULT CALLBACK MonitorControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
+namespace {
+
+constexpr int cornerCount = 4;
+constexpr int noCorner = -1;
+constexpr int stateDefault = 0, stateNow = 1, stateNever = 2;
+
+int DisplayMode(LONG style) {
+    return style & MS_MODEMASK;
 }
 
+// A field holding both bits is no state of ours; it reads, and is drawn, as Default.
+int CornerState(LONG style, int corner) {
+    const int field = (style >> MS_CORNERSHIFT(corner)) & 3;
+    return field == stateNow || field == stateNever ? field : stateDefault;
+}
+
+LONG WithCornerStates(LONG style, const int (&states)[cornerCount]) {
+    style &= ~MS_CORNERFIELDS;
+    for (int corner = 0; corner < cornerCount; ++corner) {
+        if (states[corner] == stateNow)
+            style |= MS_CORNERNOW(corner);
+        else if (states[corner] == stateNever)
+            style |= MS_CORNERNEV(corner);
+    }
+    return style;
+}
+
+// A later corner wins where rectangles overlap.
+int CornerAt(POINT point) {
+    int hit = noCorner;
+    for (int corner = 0; corner < cornerCount; ++corner) {
+        if (PtInRect(&cornerRects[corner], point))
+            hit = corner;
+    }
+    return hit;
+}
+
+// Whatever size the template gives, the control becomes the picture's size around the same centre.
+void FitToPicture(HWND window) {
+    RECT bounds;
+    GetWindowRect(window, &bounds);
+    if (bounds.right - bounds.left == monitorWidth && bounds.bottom - bounds.top == monitorHeight)
+        return;
+    POINT centre = {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    ScreenToClient(GetParent(window), &centre);
+    MoveWindow(window, centre.x - monitorWidth / 2, centre.y - monitorHeight / 2, monitorWidth, monitorHeight, FALSE);
+}
+
+void CreatePreviewHost(HWND window) {
+    const auto id = static_cast<INT_PTR>(GetWindowLongA(window, GWL_ID));
+    CreateWindowExA(0, MONITOR_WINDOW_CLASS, "Monitor window", WS_CHILD | WS_VISIBLE, screenRect.left, screenRect.top,
+                    screenRect.right - screenRect.left, screenRect.bottom - screenRect.top, window,
+                    reinterpret_cast<HMENU>(id), frameworkInstance, nullptr);
+}
+
+void OnCreate(HWND window) {
+    FitToPicture(window);
+    if (DisplayMode(GetWindowLongA(window, GWL_STYLE)) == MS_PREVIEW)
+        CreatePreviewHost(window);
+}
+
+// The mask keeps the background where the picture is transparent and clears it under the monitor; the picture,
+// black outside the monitor, then lays its colours into the cleared part.
+void DrawPicture(HDC buffer, HDC picture, LONG style) {
+    BitBlt(buffer, 0, 0, monitorWidth, monitorHeight, picture, monitorWidth, 0, SRCAND);
+    BitBlt(buffer, 0, 0, monitorWidth, monitorHeight, picture, 0, 0, SRCINVERT);
+    if (DisplayMode(style) != MS_CORNERS)
+        return;
+    for (int corner = 0; corner < cornerCount; ++corner) {
+        SelectedObject mark(picture, markBitmaps[CornerState(style, corner)]);
+        BitBlt(buffer, cornerRects[corner].left, cornerRects[corner].top, markWidth, markHeight, picture, 0, 0,
+               SRCCOPY);
+    }
+}
+
+// Composes background, picture and marks off the screen, so that the control reaches the screen in one copy.
+void PaintContent(HDC target, LONG style) {
+    MemoryDC picture(CreateCompatibleDC(target));
+    MemoryDC buffer(CreateCompatibleDC(target));
+    GdiObject bufferBitmap(CreateCompatibleBitmap(target, monitorWidth, monitorHeight));
+    if (!picture || !buffer || !bufferBitmap)
+        return;
+    SelectedObject bufferSelection(buffer.get(), bufferBitmap.get());
+    // The class paints no background, so the paint DC still shows what lies under the control.
+    BitBlt(buffer.get(), 0, 0, monitorWidth, monitorHeight, target, 0, 0, SRCCOPY);
+    {
+        SelectedObject monitor(picture.get(), monitorBitmap);
+        DrawPicture(buffer.get(), picture.get(), style);
+    }
+    BitBlt(target, 0, 0, monitorWidth, monitorHeight, buffer.get(), 0, 0, SRCCOPY);
+}
+
+void OnPaint(HWND window) {
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    PAINTSTRUCT paint;
+    HDC target = BeginPaint(window, &paint);
+    if (target)
+        PaintContent(target, style);
+    EndPaint(window, &paint);
+}
+
+// Opens the corner's menu at the pointer with the corner's current state ticked; a choice comes back as
+// WM_COMMAND once the menu has closed.
+void OnLeftButtonDown(HWND window, LPARAM lParam) {
+    POINT point = {LOWORD(lParam), HIWORD(lParam)};
+    const int corner = CornerAt(point);
+    if (corner == noCorner)
+        return;
+    const int state = CornerState(GetWindowLongA(window, GWL_STYLE), corner);
+    CheckMenuItem(cornerMenus[corner], state, MF_BYPOSITION | MF_CHECKED);
+    ClientToScreen(window, &point);
+    TrackPopupMenu(cornerMenus[corner], 0, point.x, point.y, 0, window, nullptr);
+    CheckMenuItem(cornerMenus[corner], state, MF_BYPOSITION | MF_UNCHECKED);
+}
+
+// Once per process, in any monitor control: hot corners do nothing without the agent. The flag is set before
+// the box runs its own message loop, so that nothing arriving meanwhile can open a second one.
+void WarnOnceWithoutAgent(HWND window) {
+    if (agentPresent || agentWarningShown)
+        return;
+    agentWarningShown = 1;
+    char caption[stringBufferSize];
+    char text[stringBufferSize];
+    if (LoadFrameworkString(IDS_AGENT_WARNING_CAPTION, caption) > 0 && LoadFrameworkString(IDS_AGENT_WARNING, text) > 0)
+        MessageBoxA(GetParent(window), text, caption, MB_OK | MB_ICONWARNING);
+}
+
+void NotifyParent(HWND window) {
+    const WPARAM id = MAKEWPARAM(LOWORD(GetWindowLongA(window, GWL_ID)), 0);
+    SendMessageA(GetParent(window), WM_COMMAND, id, reinterpret_cast<LPARAM>(window));
+}
+
+// The menus' command identifiers carry the corner in bits 8 to 11 and the state in bits 0 to 7.
+void OnCornerChoice(HWND window, UINT id) {
+    WarnOnceWithoutAgent(window);
+    const UINT corner = (id >> 8) & 0xF;
+    const UINT state = id & 0xFF;
+    if (corner >= cornerCount || state > stateNever)
+        return;
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    int states[cornerCount];
+    for (int each = 0; each < cornerCount; ++each) states[each] = CornerState(style, each);
+    states[corner] = static_cast<int>(state);
+    SetWindowLongA(window, GWL_STYLE, WithCornerStates(style, states));
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    NotifyParent(window);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MonitorControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            OnCreate(window);
+            return 0;
+        case WM_PAINT:
+            OnPaint(window);
+            return 0;
+        case WM_LBUTTONDOWN:
+            OnLeftButtonDown(window, lParam);
+            return 0;
+        case WM_COMMAND:
+            OnCornerChoice(window, LOWORD(wParam));
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+// The preview inside the monitor comes later; until then the host is a plain window that dialogs can name.
 LRESULT CALLBACK PreviewHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
 }
