@@ -1,5 +1,6 @@
 #include "framework/config/config.h"
 #include "framework/framework.h"
+#include "framework/monitor/monitor_styles.h"
 #include "framework/settings.h"
 #include "resources/resource_ids.h"
 #include "support/agent_standins.h"
@@ -304,7 +305,7 @@ TEST_F(GeneralPage, ShowsTheStoredSettings) {
     EXPECT_EQ(Text(IDC_DELAY), "2");
     EXPECT_FALSE(IsWindowVisible(Control(IDC_FIXED_PASSWORD)));
     EXPECT_TRUE(IsWindowVisible(Control(IDC_DELAY)));
-    EXPECT_EQ(GetWindowLongA(Control(IDC_MONITOR), GWL_STYLE) & 0xFF0, 0x040 | 0x800);
+    EXPECT_EQ(GetWindowLongA(Control(IDC_MONITOR), GWL_STYLE) & MS_CORNERFIELDS, MS_CTOPRIGHTNOW | MS_CBOTLEFTNEV);
     // Opening the page, and the focus commands of its controls, write and announce nothing.
     EXPECT_TRUE(host.notices.empty());
 }
@@ -457,9 +458,9 @@ TEST_F(GeneralPage, CornersOfTheMonitorAreStoredFromItsStyle) {
     OpenSheet();
     HWND monitor = Control(IDC_MONITOR);
     LONG style = GetWindowLongA(monitor, GWL_STYLE);
-    EXPECT_EQ(style & 0xFF0, 0x010 | 0x200);
+    EXPECT_EQ(style & MS_CORNERFIELDS, MS_CTOPLEFTNOW | MS_CBOTRIGHTNEV);
     // What the monitor control does on a choice: a new style, then a command to its parent.
-    SetWindowLongA(monitor, GWL_STYLE, (style & ~0xFF0) | 0x400);
+    SetWindowLongA(monitor, GWL_STYLE, (style & ~MS_CORNERFIELDS) | MS_CBOTLEFTNOW);
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_MONITOR, 0), reinterpret_cast<LPARAM>(monitor));
     EXPECT_EQ(StoredCorners(), "---Y");
 }

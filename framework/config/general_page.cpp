@@ -3,6 +3,7 @@
 #include "framework/config/config.h"
 
 #include "framework/framework.h"
+#include "framework/monitor/monitor_styles.h"
 #include "framework/prefs.h"
 #include "framework/settings.h"
 #include "framework/trace.h"
@@ -13,12 +14,6 @@
 #include <string.h>
 
 namespace {
-
-// Corner fields of the monitor control's style: two bits per corner from bit 4, Now 1 and Never 2.
-constexpr LONG cornerStyleBits = 0xFF0;
-constexpr int firstCornerBit = 4;
-constexpr LONG cornerNowBit = 0x10;
-constexpr LONG cornerNeverBit = 0x20;
 
 constexpr UINT minutesIndex = 1;
 constexpr int secondsPerMinute = 60;
@@ -53,12 +48,12 @@ void ShowControl(HWND page, int id, int command) {
 
 void SetUpCorners(const SaverSettings* settings, HWND page) {
     HWND monitor = GetDlgItem(page, IDC_MONITOR);
-    LONG style = GetWindowLongA(monitor, GWL_STYLE) & ~cornerStyleBits;
+    LONG style = GetWindowLongA(monitor, GWL_STYLE) & ~MS_CORNERFIELDS;
     for (int corner = 0; corner < 4; ++corner) {
         if (settings->corners[corner] == cornerNow)
-            style |= cornerNowBit << (2 * corner);
+            style |= MS_CORNERNOW(corner);
         else if (settings->corners[corner] == cornerNever)
-            style |= cornerNeverBit << (2 * corner);
+            style |= MS_CORNERNEV(corner);
     }
     SetWindowLongA(monitor, GWL_STYLE, style);
 }
@@ -149,7 +144,7 @@ bool ReadCorners(SaverSettings* settings, HWND page) {
     LONG style = GetWindowLongA(GetDlgItem(page, IDC_MONITOR), GWL_STYLE);
     bool changed = false;
     for (int corner = 0; corner < 4; ++corner) {
-        LONG field = (style >> (firstCornerBit + 2 * corner)) & 3;
+        LONG field = (style & MS_CORNERFIELD(corner)) >> MS_CORNERSHIFT(corner);
         BYTE state = field == 1 ? cornerNow : field == 2 ? cornerNever : cornerDefault;
         changed |= Store(&settings->corners[corner], state);
     }
