@@ -292,6 +292,79 @@ protected:
     HWND page = nullptr;
 };
 
+// A value another program left with another type or size, and what the page shows for it.
+struct ForeignValueCase {
+    const char* label;
+    const char* name;
+    DWORD type;
+    std::vector<BYTE> data;
+    int control;            // the control that shows the value
+    std::string shownText;  // its text, for the delay; empty: not looked at
+    LRESULT shownEntry;     // its selected entry, for a list; -1: not looked at
+    LONG cornerBits;        // the monitor's corner bits, for the corners; -1: not looked at
+};
+
+TEST_F(GeneralPage, ShowsValuesOtherProgramsLeftWithOtherTypesAndSizes) {
+    const ForeignValueCase cases[] = {
+        // Numbers are read into four zeroed bytes whatever their type: "7" and its terminator are 0x37, 55.
+        {"delay as a short string", "Password Delay", REG_SZ, {'7', 0}, IDC_DELAY, "55", -1, -1},
+        {"delay too long to read stays at its default",
+         "Password Delay",
+         REG_BINARY,
+         {1, 2, 3, 4, 5, 6, 7, 8},
+         IDC_DELAY,
+         "60",
+         -1,
+         -1},
+        {"unit beyond minutes is limited to minutes",
+         "Password Delay Index",
+         REG_DWORD,
+         {9, 0, 0, 0},
+         IDC_DELAY_UNIT,
+         "",
+         1,
+         -1},
+        {"sensitivity as one byte", "Mouse Threshold Index", REG_BINARY, {2}, IDC_SENSITIVITY, "", 2, -1},
+        {"sensitivity beyond the list is the last entry",
+         "Mouse Threshold Index",
+         REG_DWORD,
+         {77, 0, 0, 0},
+         IDC_SENSITIVITY,
+         "",
+         3,
+         -1},
+        {"corners without a terminator",
+         "Mouse Corners",
+         REG_BINARY,
+         {'Y', 'N'},
+         IDC_MONITOR,
+         "",
+         -1,
+         MS_CTOPLEFTNOW | MS_CTOPRIGHTNEV},
+        {"corners too long to read stay Default",
+         "Mouse Corners",
+         REG_SZ,
+         {'Y', 'Y', 'N', 'N', 'Y', 0},
+         IDC_MONITOR,
+         "",
+         -1,
+         0},
+    };
+    for (const ForeignValueCase& test : cases) {
+        SCOPED_TRACE(test.label);
+        RegDeleteKeyA(HKEY_CURRENT_USER, screenSaversKey);
+        SetRegistryData(screenSaversKey, test.name, test.type, test.data.data(), static_cast<DWORD>(test.data.size()));
+        OpenSheet();
+        if (!test.shownText.empty())
+            EXPECT_EQ(Text(test.control), test.shownText);
+        if (test.shownEntry >= 0)
+            EXPECT_EQ(Selected(test.control), test.shownEntry);
+        if (test.cornerBits >= 0)
+            EXPECT_EQ(GetWindowLongA(Control(test.control), GWL_STYLE) & MS_CORNERFIELDS, test.cornerBits);
+        CloseSheet();
+    }
+}
+
 TEST_F(GeneralPage, ShowsTheStoredSettings) {
     StoreDelay(120, 1);
     SetRegistryDword(screenSaversKey, "Mouse Threshold Index", 2);
