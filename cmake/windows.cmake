@@ -1,7 +1,8 @@
 # Cross-compiled parts: veltrix.scr (product flavour) or the Wine test suites (wintests flavour).
 
 file(GLOB FRAMEWORK_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/framework/*.cpp ${CMAKE_SOURCE_DIR}/framework/monitor/*.cpp)
+     ${CMAKE_SOURCE_DIR}/framework/*.cpp ${CMAKE_SOURCE_DIR}/framework/config/*.cpp
+     ${CMAKE_SOURCE_DIR}/framework/monitor/*.cpp)
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/d3d/*.cpp)
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${PLATFORM_FREE_SOURCES})
 list(REMOVE_ITEM FRAMEWORK_SOURCES ${PLATFORM_FREE_SOURCES})

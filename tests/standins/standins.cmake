@@ -8,3 +8,6 @@ set_target_properties(standin_preview_host PROPERTIES OUTPUT_NAME preview_host
                                                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standins)
 target_link_options(standin_preview_host PRIVATE -static -mwindows)
 list(APPEND VELTRIX_STANDINS standin_preview_host)
+veltrix_standin(standin_program_dialogs ${CMAKE_CURRENT_LIST_DIR}/program_dialogs.cpp program_dialogs .dll
+                ${CMAKE_CURRENT_LIST_DIR}/program_dialogs.rc)
+list(APPEND VELTRIX_STANDINS standin_program_dialogs)
