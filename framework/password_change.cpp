@@ -1,7 +1,7 @@
 // The change-password mode: the system's password-change service does the work.
 #include "framework/framework.h"
 
-#include "framework/handles.h"
+#include "framework/outside_library.h"
 #include "framework/prefs.h"
 
 namespace {
@@ -29,13 +29,13 @@ int ChangePassword(HWND parent) {
     char libraryName[stringBufferSize];
     if (LoadFrameworkString(serviceLibraryString, libraryName) <= 0)
         return 2;
-    LoadedLibrary service(LoadLibraryA(libraryName));
+    OutsideLibrary service(libraryName);
     if (!service)
         return 2;
     char entryName[stringBufferSize];
     if (LoadFrameworkString(serviceEntryString, entryName) <= 0)
         return 2;
-    auto changePassword = reinterpret_cast<ChangePasswordEntry>(GetProcAddress(service.get(), entryName));
+    auto changePassword = reinterpret_cast<ChangePasswordEntry>(service.Entry(entryName));
     if (!changePassword)
         return 2;
     char provider[stringBufferSize];

@@ -5,6 +5,7 @@
 
 #include "framework/framework.h"
 #include "framework/handles.h"
+#include "framework/outside_library.h"
 #include "framework/prefs.h"
 #include "framework/saver_state.h"
 #include "framework/trace.h"
@@ -104,7 +105,7 @@ int DoVerifyPwDialog(HWND saverWindow) {
         return IDOK;
     }
     // Loaded for this one verification and released right after it.
-    LoadedLibrary provider(LoadLibraryA(libraryName));
+    OutsideLibrary provider(libraryName);
     if (!provider) {
         TraceLine("DoVerifyPwDialog: unable to load pwdprovider library. Aborting");
         return IDOK;
@@ -114,7 +115,7 @@ int DoVerifyPwDialog(HWND saverWindow) {
         TraceLine("DoVerifyPwDialog: failed to load 'verifypw' string. Aborting");
         return IDOK;
     }
-    auto verify = reinterpret_cast<VerifyPasswordEntry>(GetProcAddress(provider.get(), entryName));
+    auto verify = reinterpret_cast<VerifyPasswordEntry>(provider.Entry(entryName));
     if (!verify) {
         TraceLine("DoVerifyPwDialog: could not get verifypw proc address. Aborting");
         return IDOK;

@@ -67,3 +67,6 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 void ScrStartTimer(HWND window);
 void ScrStopTimer(HWND window);
 void ScrGetSettings(SettingsSnapshot* snapshot);
+// Help for a control of the program's own configuration page: a WinHelp command (HELP_WM_HELP, HELP_CONTEXTMENU,
+// ...) for the help context. The result of WinHelpA, 0 when no help file could be named.
+int ScrHelp(HWND window, UINT command, DWORD helpContext);

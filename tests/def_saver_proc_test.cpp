@@ -4,6 +4,7 @@
 #include "framework/saver_state.h"
 #include "framework/timer.h"
 #include "support/process_runner.h"
+#include "support/config_sheet.h"
 #include "support/saver_window_fixture.h"
 
 namespace {
@@ -258,16 +259,31 @@ TEST_F(ActiveConfiguration, AllowedKeysOpenTheConfigurationOverTheSaver) {
     HWND saver = MakeFullScreen();
     PumpFor(50);
     ASSERT_EQ(activeConfigOn, 1);
+    // Each opens the sheet, which the user cancels.
+    SheetDriver cancelling;
     for (WPARAM key : {VK_SHIFT, VK_CONTROL, VK_SCROLL}) {
         traces.Clear();
         SendMessageA(saver, WM_KEYDOWN, key, 0);
-        EXPECT_EQ(traces.Texts(), std::vector<std::string>({
-                                      "WM_KEYDOWN: active-config key pressed. Checking...",
-                                      "full DefSaverProc: Starting active config dialog",
-                                      "full DefSaverProc: SCRM_ACTIVECONFIG: going to pop up activeconfig",
-                                      "Veltrix: DoConfigDialog: starting...",
-                                      "full DefSaverProc: Finished active config dialog",
-                                  }));
+        // The sheet takes the activation from the saver, which lets it pass while the dialog is up.
+        std::vector<std::string> steps;
+        for (const std::string& line : traces.Texts()) {
+            if (line != "full DefSaverProc: WM_ACTIVATE: but a dialog is active, so ignoring it.")
+                steps.push_back(line);
+        }
+        EXPECT_EQ(steps, std::vector<std::string>({
+                             "WM_KEYDOWN: active-config key pressed. Checking...",
+                             "full DefSaverProc: Starting active config dialog",
+                             "full DefSaverProc: SCRM_ACTIVECONFIG: going to pop up activeconfig",
+                             "Veltrix: DoConfigDialog: starting...",
+                             "Veltrix: DoConfigDialog: about to ExecuteUserDialog",
+                             "Veltrix: GeneralDlgProc: WM_INITDIALOG. Setting up controls",
+                             "Veltrix: GeneralDlgProc: PSN_SETACTIVE - nothing much",
+                             "Veltrix: GeneralDlgProc: PSN_RESET - reverting back",
+                             "Veltrix: GeneralDlgProc: WM_DESTROY - tidying up",
+                             "Veltrix: DoConfigDialog: completed ExecuteUserDialog... cleaning up",
+                             "Veltrix: ~DoConfigDialog.",
+                             "full DefSaverProc: Finished active config dialog",
+                         }));
         EXPECT_EQ(dialogActive, 0) << "the dialog mark is cleared when the configuration returns";
     }
     traces.Clear();
@@ -298,7 +314,9 @@ TEST_F(ActiveConfiguration, SettingsChangeCanTurnItOn) {
     PumpFor(50);
     SettingsSnapshot snapshot = {24, {0, 0, 0, 0}, 0, 0, 60, 1};
     SendMessageA(saver, SCRM_SETTINGSCHANGED, 0xD001, reinterpret_cast<LPARAM>(&snapshot));
+    SheetDriver cancelling;
     SendMessageA(saver, WM_KEYDOWN, VK_CONTROL, 0);
+    EXPECT_EQ(cancelling.SheetsSeen(), 1) << "the configuration opened";
     PumpFor(surviveMs);
     EXPECT_TRUE(IsWindow(saver));
 }

@@ -178,13 +178,17 @@ protected:
         GetTempPathA(sizeof temp, temp);
         folder = std::string(temp) + "veltrix-pwverify-" + std::to_string(GetCurrentProcessId());
         CreateDirectoryA(folder.c_str(), nullptr);
-        providerPath = folder + "\\PASSWORD.CPL";
+        // Only the program's folder and the system folder are trusted; the tests' program folder is shared by
+        // every shard, the system folder belongs to this shard's own prefix.
+        char system[MAX_PATH];
+        GetSystemDirectoryA(system, sizeof system);
+        providerPath = std::string(system) + "\\PASSWORD.CPL";
+        DeleteFileA(providerPath.c_str());
         logPath = folder + "\\standin.log";
         SetEnvironmentVariableA("VELTRIX_STANDIN_LOG", logPath.c_str());
         saverWindow = CreateWindowExA(0, "STATIC", "saver", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override {
-        AimLibrarySearch(nullptr);
         SetEnvironmentVariableA("VELTRIX_STANDIN_LOG", nullptr);
         SetEnvironmentVariableA("VELTRIX_PASSWORD_ANSWER", nullptr);
         DestroyWindow(saverWindow);
@@ -194,20 +198,11 @@ protected:
         VeltrixTest::TearDown();
     }
 
-    // What LoadLibraryA("PASSWORD.CPL") finds: a copy of the named stand-in, or nothing at all.
+    // The system's provider: a copy of the named stand-in in the system folder, or nothing at all.
     void InstallProvider(const char* standinName) {
         if (standinName) {
             ASSERT_TRUE(CopyFileA(StandinPath(standinName).c_str(), providerPath.c_str(), FALSE));
         }
-        AimLibrarySearch(folder.c_str());
-    }
-    // Newer than the product's platform; only the tests use it, to point the library search at the folder.
-    static void AimLibrarySearch(const char* path) {
-        using SetDllDirectoryEntry = BOOL(WINAPI*)(LPCSTR);
-        auto setDllDirectory = reinterpret_cast<SetDllDirectoryEntry>(
-            GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDllDirectoryA"));
-        ASSERT_NE(setDllDirectory, nullptr);
-        setDllDirectory(path);
     }
     static int CursorCount() {
         int count = ShowCursor(TRUE) - 1;

@@ -1,7 +1,11 @@
 // The real program, started as the system starts a screen saver: exact command lines, exit codes, windows, traces.
+#include "support/config_sheet.h"
 #include "support/process_runner.h"
 #include "support/screen_pixels.h"
 #include "support/veltrix_test.h"
+
+#include <commctrl.h>
+#include <prsht.h>
 
 namespace {
 
@@ -236,13 +240,51 @@ TEST_P(Program, HexadecimalWindowNumberIsAccepted) {
     EXPECT_EQ(child.Wait().exitCode, 2u);
 }
 
-TEST_P(Program, ConfigurationModeAnnouncesTheDialog) {
-    for (const char* argument : {"", "   ", " /c", " /c:1234"}) {
-        SCOPED_TRACE(argument);
-        ProcessResult result = RunProcess(ProgramPath(), Quoted() + argument);
+struct ConfigurationArgument {
+    const char* argument;
+    bool ownedByTheForegroundWindow;
+};
+
+TEST_P(Program, ConfigurationModeOpensTheSheetUntilTheUserCancelsIt) {
+    HWND foreground = CreateWindowExA(0, "STATIC", "display properties", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                      100, nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(foreground);
+    PumpMessages();
+    HWND expectedOwner = GetForegroundWindow();
+    const ConfigurationArgument cases[] = {{"", false}, {"   ", false}, {" /c", true}, {" /c:1234", true}};
+    for (const ConfigurationArgument& test : cases) {
+        SCOPED_TRACE(test.argument);
+        ChildProcess child;
+        ASSERT_TRUE(child.Start(ProgramPath(), Quoted() + test.argument));
+        LRESULT tabCount = 0;
+        bool hostShown = true;
+        HWND hostParent = nullptr;
+        {
+            // The sheet's host disables the window it is owned by, which is ours: keep answering its messages.
+            SheetDriver driver(
+                [&](HWND sheet) {
+                    HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+                    tabCount = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+                    hostShown = IsWindowVisible(GetParent(sheet));
+                    hostParent = GetParent(GetParent(sheet));
+                },
+                child.ProcessId());
+            PumpUntil([&] { return driver.SheetsSeen() > 0 || child.Finished(); }, 20000);
+            PumpUntil([&] { return child.Finished(); }, 10000);
+            EXPECT_EQ(driver.SheetsSeen(), 1) << "the sheet shows";
+        }
+        EXPECT_EQ(tabCount, 1) << "the General page alone";
+        EXPECT_FALSE(hostShown);
+        EXPECT_EQ(hostParent, test.ownedByTheForegroundWindow ? expectedOwner : nullptr);
+        ProcessResult result = child.Wait();
         EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 0u) << "a cancelled sheet";
         EXPECT_TRUE(result.Traced("Veltrix: DoConfigDialog: starting..."));
+        EXPECT_TRUE(result.boxes.empty());
+        SetForegroundWindow(foreground);
+        PumpMessages();
     }
+    DestroyWindow(foreground);
 }
 
 // How a program hosting the preview ends without closing the window the preview lives in.

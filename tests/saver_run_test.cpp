@@ -57,8 +57,9 @@ protected:
     }
 
     // Starts the program full screen and waits until its window is up and settled.
-    HWND StartSaver(const std::string& program) {
+    HWND StartSaver(const std::string& program, const std::string& workingDirectory = std::string()) {
         ProcessOptions options;
+        options.workingDirectory = workingDirectory;
         options.environment = {"VELTRIX_STANDIN_LOG=" + logPath};
         options.timeoutMs = 60000;
         EXPECT_TRUE(child.Start(program, "\"" + program + "\" /s", options));
@@ -296,6 +297,20 @@ TEST_F(PasswordOnClose, MissingProviderLetsTheSaverClose) {
     SetForegroundWindow(saver);
     PressKey('Q');
     ExpectCleanEnd();
+}
+
+TEST_F(PasswordOnClose, AProviderInTheCurrentDirectoryIsNeverLoaded) {
+    RequirePassword(0);
+    SetRegistryDword("Software\\VeltrixTests", "PasswordAnswer", 0);
+    // A folder the saver is started from, holding a library of the provider's name that would refuse to close.
+    std::string planted = StageProgram(ProductProgram(), {StandinPath("PASSWORD.CPL")}, "planted");
+    std::string program = StageProgram(ProductProgram(), {}, "noprovider");
+    HWND saver = StartSaver(program, planted.substr(0, planted.find_last_of('\\')));
+    ASSERT_NE(saver, nullptr);
+    SetForegroundWindow(saver);
+    PressKey('Q');
+    ExpectCleanEnd();
+    EXPECT_EQ(ProviderCalls(), 0);
 }
 
 TEST_F(PasswordOnClose, PasswordSwitchOffMeansNoProvider) {

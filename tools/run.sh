@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds veltrix.scr and starts it under Wine: full screen (/s) by default, or the mode its arguments give
 # (/c, /p <window>, /a ...). Without a display it runs on a private Xvfb, saves a screenshot of the saver's screen
-# as a PNG once the saver draws, and ends with 0 when the screenshot was taken.
+# as a PNG once the saver draws (of the whole Wine desktop once the configuration sheet is up, for /c), and ends with
+# 0 when the screenshot was taken.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/setup.sh"
@@ -40,6 +41,15 @@ desktop_window() {
     xwininfo -root -children 2>/dev/null | awk '/Wine desktop/ { print $1; exit }'
 }
 
+# The configuration modes show the property sheet instead of drawing.
+configuring=""
+case "$1" in [-/][cC]* | [cC]*) configuring=yes ;; esac
+
+# Whether the configuration sheet's window exists on the private display.
+sheet_shown() {
+    xwininfo -root -tree 2>/dev/null | grep -q '"Screen Saver Properties"'
+}
+
 # Number of pixels brighter than a dark grey in a picture.
 lit_pixels() {
     convert "$1" -colorspace gray -threshold 12% -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0
@@ -61,8 +71,15 @@ while [ "$SECONDS" -lt "$deadline" ]; do
         break
     fi
     window=$(desktop_window)
+    if [ -n "$configuring" ]; then
+        # The whole desktop, once the sheet exists and has had a moment to paint its pages.
+        if [ -n "$window" ] && sheet_shown && sleep 1 && import -window "$window" "$capture" 2>/dev/null; then
+            mv "$capture" "$shot"
+            taken=yes
+            break
+        fi
     # The full-screen saver's 640 x 480 screen is the top-left of Wine's desktop window.
-    if [ -n "$window" ] && import -window "$window" -crop 640x480+0+0 +repage "$capture" 2>/dev/null &&
+    elif [ -n "$window" ] && import -window "$window" -crop 640x480+0+0 +repage "$capture" 2>/dev/null &&
         [ "$(lit_pixels "$capture")" -ge 200 ]; then
         mv "$capture" "$shot"
         taken=yes
@@ -76,4 +93,8 @@ if [ -z "$taken" ]; then
     echo "No screenshot: the saver showed nothing within $shot_timeout s" >&2
     exit 1
 fi
-echo "Screenshot of the running saver: $shot"
+if [ -n "$configuring" ]; then
+    echo "Screenshot of the configuration sheet: $shot"
+else
+    echo "Screenshot of the running saver: $shot"
+fi

@@ -23,3 +23,6 @@ set_target_properties(standin_settings_listener PROPERTIES OUTPUT_NAME settings_
 target_include_directories(standin_settings_listener PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_options(standin_settings_listener PRIVATE -static -mwindows)
 list(APPEND VELTRIX_STANDINS standin_sage_agent standin_brinzel_agent standin_settings_listener)
+veltrix_standin(standin_program_dialogs ${CMAKE_CURRENT_LIST_DIR}/program_dialogs.cpp program_dialogs .dll
+                ${CMAKE_CURRENT_LIST_DIR}/program_dialogs.rc)
+list(APPEND VELTRIX_STANDINS standin_program_dialogs)

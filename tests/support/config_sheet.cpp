@@ -1,0 +1,115 @@
+#include "support/config_sheet.h"
+
+#include <prsht.h>
+
+#include "support/pump.h"
+
+#include <string>
+
+namespace {
+
+struct Search {
+    DWORD processId;
+    HWND owner;  // null: any top-level window
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<Search*>(lParam);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId != search->processId || !IsWindowVisible(window))
+        return TRUE;
+    // Only dialogs: reading another window's text sends it a message, and its thread may be waiting for us.
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (std::string(className) != "#32770")
+        return TRUE;
+    if (search->owner && GetWindow(window, GW_OWNER) != search->owner)
+        return TRUE;
+    char title[100] = "";
+    GetWindowTextA(window, title, sizeof title);
+    if (std::string(title) != search->title)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND FindShown(DWORD processId, HWND owner, const char* title) {
+    Search search = {processId, owner, title, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+template <typename Found>
+HWND WaitFor(Found find, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (HWND window = find())
+            return window;
+        if (GetTickCount() - start > timeoutMs)
+            return nullptr;
+        Sleep(20);
+    }
+}
+
+bool GoneWithin(HWND window, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    while (IsWindow(window) && IsWindowVisible(window)) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+}  // namespace
+
+HWND FindConfigSheet(DWORD processId, const char* title) {
+    return FindShown(processId, nullptr, title);
+}
+
+HWND WaitForConfigSheet(DWORD processId, DWORD timeoutMs, const char* title) {
+    return WaitFor([&] { return FindConfigSheet(processId, title); }, timeoutMs);
+}
+
+HWND WaitForOwnedWindow(HWND owner, const char* title, DWORD timeoutMs) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(owner, &processId);
+    return WaitFor([&] { return FindShown(processId, owner, title); }, timeoutMs);
+}
+
+bool CancelConfigSheet(HWND sheet, DWORD timeoutMs) {
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    if (GoneWithin(sheet, timeoutMs))
+        return true;
+    PostMessageA(sheet, WM_CLOSE, 0, 0);
+    GoneWithin(sheet, timeoutMs);
+    return false;
+}
+
+SheetDriver::SheetDriver(Action action, DWORD processId, const char* title)
+    : action_(std::move(action)), processId_(processId), title_(title), thread_([this] { Run(); }) {}
+
+SheetDriver::~SheetDriver() {
+    stop_ = true;
+    // The driver's calls may wait for this thread's windows: keep answering them until it has ended.
+    while (!finished_) PumpQueuedMessages(20);
+    thread_.join();
+}
+
+void SheetDriver::Run() {
+    while (!stop_) {
+        HWND sheet = FindConfigSheet(processId_, title_);
+        if (!sheet) {
+            Sleep(20);
+            continue;
+        }
+        if (action_)
+            action_(sheet);
+        ++seen_;
+        CancelConfigSheet(sheet, 5000);
+    }
+    finished_ = true;
+}

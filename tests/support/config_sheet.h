@@ -1,0 +1,41 @@
+// Driving the configuration sheet as a user would, from outside the thread that runs it (it is modal there).
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+constexpr char configSheetTitle[] = "Screen Saver Properties";
+
+// The process's shown configuration sheet (a top-level dialog with that title), or null.
+HWND FindConfigSheet(DWORD processId, const char* title = configSheetTitle);
+HWND WaitForConfigSheet(DWORD processId, DWORD timeoutMs, const char* title = configSheetTitle);
+// A shown top-level window of the process owned by the owner, with that title, once it is there; or null.
+HWND WaitForOwnedWindow(HWND owner, const char* title, DWORD timeoutMs);
+// Presses the sheet's Cancel button and waits until the sheet is gone; closes it harder if Cancel did not.
+bool CancelConfigSheet(HWND sheet, DWORD timeoutMs);
+
+// On a thread of its own: every configuration sheet of the process that shows is handed to the action, then
+// cancelled, until the driver is destroyed. Every wait is bounded.
+class SheetDriver {
+public:
+    using Action = std::function<void(HWND sheet)>;
+    explicit SheetDriver(Action action = nullptr, DWORD processId = GetCurrentProcessId(),
+                         const char* title = configSheetTitle);
+    ~SheetDriver();
+    SheetDriver(const SheetDriver&) = delete;
+    SheetDriver& operator=(const SheetDriver&) = delete;
+    int SheetsSeen() const { return seen_; }
+
+private:
+    void Run();
+    Action action_;
+    DWORD processId_;
+    const char* title_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> seen_{0};
+    std::atomic<bool> finished_{false};
+    std::thread thread_;
+};
