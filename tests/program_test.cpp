@@ -1,4 +1,5 @@
 // The real program, started as the system starts a screen saver: exact command lines, exit codes, windows, traces.
+#include "resources/resource_ids.h"
 #include "support/config_sheet.h"
 #include "support/process_runner.h"
 #include "support/screen_pixels.h"
@@ -285,6 +286,63 @@ TEST_P(Program, ConfigurationModeOpensTheSheetUntilTheUserCancelsIt) {
         PumpMessages();
     }
     DestroyWindow(foreground);
+}
+
+DWORD StoredSetting(const char* name) {
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    if (!ReadRegistryValue(screenSaversKey, name, &type, &data) || data.size() != sizeof(DWORD))
+        return 0xFFFFFFFF;
+    return *reinterpret_cast<const DWORD*>(data.data());
+}
+
+struct SheetEnd {
+    const char* label;
+    int button;                              // PSBTN_OK or PSBTN_CANCEL
+    DWORD delay, thresholdIndex, threshold;  // what the registry holds once the program has ended
+};
+
+// The user edits the delay and the sensitivity in the program's own sheet, then presses OK or Cancel: every edit
+// is in the registry at once, OK keeps them and Cancel puts back what the user had, also against the commands the
+// closing sheet's controls still send.
+TEST_P(Program, ConfigurationEditsAreStoredAtOnceKeptByOkAndUndoneByCancel) {
+    const SheetEnd ends[] = {{"OK", PSBTN_OK, 45, 2, 400}, {"Cancel", PSBTN_CANCEL, 120, 1, 200}};
+    for (const SheetEnd& end : ends) {
+        SCOPED_TRACE(end.label);
+        SetRegistryDword(screenSaversKey, "Password Delay", 120);
+        SetRegistryDword(screenSaversKey, "Password Delay Index", 0);
+        SetRegistryDword(screenSaversKey, "Mouse Threshold Index", 1);
+        SetRegistryDword(screenSaversKey, "Mouse Threshold", 200);
+        ChildProcess child;
+        ASSERT_TRUE(child.Start(ProgramPath(), Quoted() + " /c"));
+        DWORD delayWhileOpen = 0, thresholdWhileOpen = 0;
+        {
+            SheetDriver driver(
+                [&](HWND sheet) {
+                    HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                    SetWindowTextA(GetDlgItem(page, IDC_DELAY), "45");
+                    HWND sensitivity = GetDlgItem(page, IDC_SENSITIVITY);
+                    SendMessageA(sensitivity, CB_SETCURSEL, 2, 0);  // "Low"
+                    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_SENSITIVITY, CBN_SELCHANGE),
+                                 reinterpret_cast<LPARAM>(sensitivity));
+                    delayWhileOpen = StoredSetting("Password Delay");
+                    thresholdWhileOpen = StoredSetting("Mouse Threshold");
+                    SendMessageA(sheet, PSM_PRESSBUTTON, end.button, 0);
+                },
+                child.ProcessId());
+            PumpUntil([&] { return driver.SheetsSeen() > 0 || child.Finished(); }, 20000);
+            PumpUntil([&] { return child.Finished(); }, 10000);
+            EXPECT_EQ(driver.SheetsSeen(), 1);
+        }
+        ProcessResult result = child.Wait();
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_TRUE(result.boxes.empty());
+        EXPECT_EQ(delayWhileOpen, 45u) << "the delay is stored as it is typed";
+        EXPECT_EQ(thresholdWhileOpen, 400u) << "the sensitivity is stored as it is chosen";
+        EXPECT_EQ(StoredSetting("Password Delay"), end.delay);
+        EXPECT_EQ(StoredSetting("Mouse Threshold Index"), end.thresholdIndex);
+        EXPECT_EQ(StoredSetting("Mouse Threshold"), end.threshold);
+    }
 }
 
 // How a program hosting the preview ends without closing the window the preview lives in.
