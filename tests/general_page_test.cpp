@@ -4,6 +4,7 @@
 #include "framework/settings.h"
 #include "resources/resource_ids.h"
 #include "support/agent_standins.h"
+#include "support/menu_answerer.h"
 #include "support/process_runner.h"
 #include "support/veltrix_test.h"
 
@@ -536,6 +537,32 @@ TEST_F(GeneralPage, CornersOfTheMonitorAreStoredFromItsStyle) {
     SetWindowLongA(monitor, GWL_STYLE, (style & ~MS_CORNERFIELDS) | MS_CBOTLEFTNOW);
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_MONITOR, 0), reinterpret_cast<LPARAM>(monitor));
     EXPECT_EQ(StoredCorners(), "---Y");
+}
+
+// The user's way: a real click on the top-right mark opens that corner's menu with its state ticked, and choosing
+// "Now" stores the corner at once.
+TEST_F(GeneralPage, AClickOnACornerMarkAndAChoiceStoreTheCornerAtOnce) {
+    agents.Install("Sage.DLL", 1);  // with an agent running, the choice comes without the missing-agent warning
+    SetRegistryString(screenSaversKey, "Mouse Corners", "-N--");
+    OpenSheet();
+    HWND monitor = Control(IDC_MONITOR);
+    const RECT& mark = cornerRects[1];
+    POINT point = {(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2};
+    ClientToScreen(monitor, &point);
+    SettleCursorAt(point.x, point.y);
+    MenuSeen seen;
+    {
+        MenuAnswerer answerer(1);  // the menu's entries are the states: Default, Now, Never
+        ClickAt(point);
+        PumpUntil([] { return StoredCorners() == "-Y--"; }, menuWaitMs);
+        seen = answerer.Finish();
+    }
+    EXPECT_TRUE(seen.opened);
+    EXPECT_EQ(seen.menu, cornerMenus[1]);
+    EXPECT_EQ(seen.checked, std::vector<bool>({false, false, true})) << "Never is ticked";
+    EXPECT_EQ(StoredCorners(), "-Y--");
+    EXPECT_EQ(GetWindowLongA(monitor, GWL_STYLE) & MS_CORNERFIELDS, MS_CTOPRIGHTNOW);
+    EXPECT_EQ(host.Codes(), std::vector<UINT32>({0xD001}));
 }
 
 TEST_F(GeneralPage, CancelAfterChangesRestoresTheRegistryForGood) {

@@ -6,6 +6,7 @@
 #include "resources/resource_ids.h"
 #include "support/process_runner.h"
 #include "support/pump.h"
+#include "support/menu_answerer.h"
 #include "support/picture.h"
 #include "support/screen_pixels.h"
 #include "support/user_input.h"
@@ -19,9 +20,7 @@
 namespace {
 
 constexpr DWORD paintWaitMs = 3000;
-constexpr DWORD menuWaitMs = 5000;
 constexpr DWORD clickWaitMs = 5000;
-constexpr int noChoice = -1;
 constexpr LONG cornerFieldsAndMode = 0xFFF;
 
 // Blue is no colour of the monitor picture or its marks, so every pixel of it on the control is background.
@@ -70,101 +69,9 @@ LRESULT CALLBACK CountingMonitorProc(HWND window, UINT message, WPARAM wParam, L
 }
 
 // One popup menu as the user saw it.
-struct MenuSeen {
-    bool opened = false;
-    HMENU menu = nullptr;
-    std::vector<bool> checked;  // by position
-};
-
-BOOL CALLBACK FindVisibleMenu(HWND window, LPARAM result) {
-    char name[16] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpA(name, "#32768") != 0 || !IsWindowVisible(window))
-        return TRUE;
-    *reinterpret_cast<HWND*>(result) = window;
-    return FALSE;
-}
-
-// The popup menu window a thread shows, if any.
-HWND VisibleMenuWindow(DWORD threadId) {
-    HWND found = nullptr;
-    EnumThreadWindows(threadId, FindVisibleMenu, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 INT_PTR CALLBACK InertDialogProc(HWND, UINT message, WPARAM, LPARAM) {
     return message == WM_INITDIALOG;
 }
-
-void ClickAt(POINT point) {
-    SetCursorPos(point.x, point.y);
-    ClickLeft();
-}
-
-// Answers the popup menu that the test thread shows inside its modal menu loop, from a thread of its own: waits
-// for the menu window, records which menu it shows and what is ticked, then clicks the chosen item as a user
-// would, or ends the menu for noChoice. Whatever happens, the menu is ended before the thread returns.
-class MenuAnswerer {
-public:
-    explicit MenuAnswerer(int choice) : choice_(choice), menuThread_(GetCurrentThreadId()) {
-        stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-    }
-    ~MenuAnswerer() {
-        SetEvent(stop_);
-        WaitForSingleObject(thread_, 2 * menuWaitMs);
-        CloseHandle(thread_);
-        CloseHandle(stop_);
-    }
-    MenuAnswerer(const MenuAnswerer&) = delete;
-    MenuAnswerer& operator=(const MenuAnswerer&) = delete;
-
-    // Stops looking for a menu and waits for the thread; what was seen.
-    const MenuSeen& Finish() {
-        SetEvent(stop_);
-        WaitForSingleObject(thread_, 2 * menuWaitMs);
-        return seen_;
-    }
-
-private:
-    static DWORD WINAPI Run(void* self) {
-        static_cast<MenuAnswerer*>(self)->Answer();
-        return 0;
-    }
-
-    void Answer() {
-        HWND menuWindow = nullptr;
-        const DWORD start = GetTickCount();
-        while (!menuWindow && GetTickCount() - start < menuWaitMs) {
-            if (WaitForSingleObject(stop_, 10) == WAIT_OBJECT_0)
-                return;
-            menuWindow = VisibleMenuWindow(menuThread_);
-        }
-        if (!menuWindow)
-            return;
-        seen_.opened = true;
-        DWORD_PTR menu = 0;
-        SendMessageTimeoutA(menuWindow, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, menuWaitMs, &menu);
-        seen_.menu = reinterpret_cast<HMENU>(menu);
-        for (int position = 0; position < GetMenuItemCount(seen_.menu); ++position)
-            seen_.checked.push_back((GetMenuState(seen_.menu, position, MF_BYPOSITION) & MF_CHECKED) != 0);
-        RECT item;
-        if (choice_ != noChoice && GetMenuItemRect(nullptr, seen_.menu, choice_, &item))
-            ClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
-        else
-            EndMenu();
-        const DWORD closing = GetTickCount();
-        while (IsWindow(menuWindow) && IsWindowVisible(menuWindow) && GetTickCount() - closing < menuWaitMs) Sleep(10);
-        if (IsWindow(menuWindow) && IsWindowVisible(menuWindow))
-            EndMenu();
-    }
-
-    int choice_;
-    DWORD menuThread_;
-    HANDLE stop_ = nullptr;
-    HANDLE thread_ = nullptr;
-    MenuSeen seen_;
-};
 
 // What a control should look like: the background where the mask is white, the picture elsewhere, and the marks
 // of the given states in their corners. Read from the framework's bitmaps pixel by pixel.
