@@ -356,12 +356,15 @@ TEST_F(GeneralPage, ShowsValuesOtherProgramsLeftWithOtherTypesAndSizes) {
         RegDeleteKeyA(HKEY_CURRENT_USER, screenSaversKey);
         SetRegistryData(screenSaversKey, test.name, test.type, test.data.data(), static_cast<DWORD>(test.data.size()));
         OpenSheet();
-        if (!test.shownText.empty())
+        if (!test.shownText.empty()) {
             EXPECT_EQ(Text(test.control), test.shownText);
-        if (test.shownEntry >= 0)
+        }
+        if (test.shownEntry >= 0) {
             EXPECT_EQ(Selected(test.control), test.shownEntry);
-        if (test.cornerBits >= 0)
+        }
+        if (test.cornerBits >= 0) {
             EXPECT_EQ(GetWindowLongA(Control(test.control), GWL_STYLE) & MS_CORNERFIELDS, test.cornerBits);
+        }
         CloseSheet();
     }
 }
