@@ -80,6 +80,9 @@ int GetFrameworkVersion(char* buffer, int maximum);
 
 LRESULT CALLBACK MonitorControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK PreviewHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The dialog editor's style and size callbacks of the monitor control's description.
+BOOL CALLBACK MonitorStyleProc(HWND owner, LPCCSTYLEA style);
+INT CALLBACK MonitorSizeToText(DWORD style, DWORD extendedStyle, HFONT font, LPSTR text);
 
 // Loads a string of the framework's table into a buffer of 99 characters; the length, 0 when it is missing.
 constexpr int stringBufferSize = 99;

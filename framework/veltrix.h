@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <custcntl.h>
 
 #include <stddef.h>
 
@@ -58,6 +59,11 @@ struct SettingsNotice {
 };
 static_assert(sizeof(SettingsNotice) == 12, "SettingsNotice is 12 bytes");
 
+// Dialog editors read these records as laid out for 32-bit ANSI callers.
+static_assert(sizeof(CCSTYLEFLAGA) == 12, "CCSTYLEFLAGA is 12 bytes");
+static_assert(sizeof(CCINFOA) == 368, "CCINFOA is 368 bytes");
+static_assert(offsetof(CCINFOA, cStyleFlags) == 344 && offsetof(CCINFOA, lpfnSizeToText) == 356, "CCINFOA layout");
+
 SaverPrefs* ScrGetPrefs();
 void ScrSetPrefs(SaverPrefs* prefs);
 int ScrExecuteWndProc(HINSTANCE instance, WNDPROC saverProc, DLGPROC configPageProc, void (*initProc)(HINSTANCE),
@@ -70,3 +76,6 @@ void ScrGetSettings(SettingsSnapshot* snapshot);
 // Help for a control of the program's own configuration page: a WinHelp command (HELP_WM_HELP, HELP_CONTEXTMENU,
 // ...) for the help context. The result of WinHelpA, 0 when no help file could be named.
 int ScrHelp(HWND window, UINT command, DWORD helpContext);
+// Describes the monitor control to a dialog editor: fills the record when there is one; the number of control
+// types described, 1, either way.
+int CALLBACK MonitorControlInfo(LPCCINFOA info);
