@@ -66,7 +66,7 @@ void ReadCorners(HKEY key, SaverSettings* settings) {
     bool ended = false;
     for (int corner = 0; corner < 4; ++corner) {
         ended = ended || text[corner] == '\0';
-        settings->corners[corner] = ended ? cornerDefault : CornerFromCharacter(text[corner]);
+        settings->corners[corner] = ended ? BYTE(cornerDefault) : CornerFromCharacter(text[corner]);
     }
 }
 

@@ -58,8 +58,9 @@ protected:
     }
     void Plant(unsigned places) {
         for (int i = 0; i < 4; ++i) {
-            if (places & (1u << i))
+            if (places & (1u << i)) {
                 ASSERT_TRUE(CopyFileA(StandinPath("PASSWORD.CPL").c_str(), CopyIn(i).c_str(), FALSE)) << CopyIn(i);
+            }
         }
     }
     void RemoveCopies() {
