@@ -26,3 +26,12 @@ list(APPEND VELTRIX_STANDINS standin_sage_agent standin_brinzel_agent standin_se
 veltrix_standin(standin_program_dialogs ${CMAKE_CURRENT_LIST_DIR}/program_dialogs.cpp program_dialogs .dll
                 ${CMAKE_CURRENT_LIST_DIR}/program_dialogs.rc)
 list(APPEND VELTRIX_STANDINS standin_program_dialogs)
+# The separate preview program: started by its bare name, so the file has no extension.
+add_executable(standin_kalvene WIN32 ${CMAKE_CURRENT_LIST_DIR}/kalvene.cpp)
+set_target_properties(standin_kalvene PROPERTIES OUTPUT_NAME kalvene
+                                                 RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standins)
+target_link_options(standin_kalvene PRIVATE -static -mwindows)
+# The linker always names its output .exe; the program is looked for under its bare name.
+add_custom_command(TARGET standin_kalvene POST_BUILD
+                   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:standin_kalvene> ${CMAKE_BINARY_DIR}/standins/kalvene)
+list(APPEND VELTRIX_STANDINS standin_kalvene)
