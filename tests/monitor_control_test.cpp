@@ -77,13 +77,20 @@ INT_PTR CALLBACK InertDialogProc(HWND, UINT message, WPARAM, LPARAM) {
 // of the given states in their corners. Read from the framework's bitmaps pixel by pixel.
 class ExpectedLook {
 public:
-    ExpectedLook(bool marks, const int (&states)[4]) : colours_(monitorWidth * monitorHeight) {
+    // marks: the corner marks of the states; host: the preview host's desktop colour over the pictured screen.
+    ExpectedLook(bool marks, const int (&states)[4], bool host = false) : colours_(monitorWidth * monitorHeight) {
         const std::vector<COLORREF> monitor = Pixels(monitorBitmap, 2 * monitorWidth, monitorHeight);
         for (int y = 0; y < monitorHeight; ++y) {
             for (int x = 0; x < monitorWidth; ++x) {
                 const COLORREF mask = monitor[y * 2 * monitorWidth + monitorWidth + x];
                 colours_[y * monitorWidth + x] =
                     mask == RGB(255, 255, 255) ? parentColour : monitor[y * 2 * monitorWidth + x];
+            }
+        }
+        if (host) {
+            const COLORREF desktop = GetSysColor(COLOR_BACKGROUND) & 0xFFFFFF;
+            for (int y = screenRect.top; y < screenRect.bottom; ++y) {
+                for (int x = screenRect.left; x < screenRect.right; ++x) colours_[y * monitorWidth + x] = desktop;
             }
         }
         if (!marks)
@@ -309,6 +316,7 @@ struct LookCase {
     LONG style;
     bool marks;
     int states[4];
+    bool host;  // a preview host covers the pictured screen
 };
 
 void PrintTo(const LookCase& c, std::ostream* out) {
@@ -322,7 +330,7 @@ TEST_P(MonitorLook, ShowsTheBackgroundAroundThePictureAndTheMarksOfItsStates) {
     HWND monitor = MakeMonitor(c.style);
     ASSERT_NE(monitor, nullptr);
     std::string first;
-    EXPECT_EQ(WaitForLook(monitor, ExpectedLook(c.marks, c.states), &first), 0) << first;
+    EXPECT_EQ(WaitForLook(monitor, ExpectedLook(c.marks, c.states, c.host), &first), 0) << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -335,8 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  {1, 2, 1, 2}},
         LookCase{"both bits read as default", MS_CORNERS | MS_CORNERFIELD(0) | MS_CBOTRIGHTNEV, true, {0, 0, 2, 0}},
-        // The host paints nothing of its own yet, so the screen area shows the picture, and no marks.
-        LookCase{"preview", MS_PREVIEW | MS_CTOPRIGHTNOW, false, {0, 0, 0, 0}},
+        // The preview host shows the desktop colour over the pictured screen, and there are no marks.
+        LookCase{"preview", MS_PREVIEW | MS_CTOPRIGHTNOW, false, {0, 0, 0, 0}, true},
         LookCase{"mode 3", MS_MODEMASK | MS_CTOPRIGHTNOW, false, {0, 0, 0, 0}}));
 
 // --- Clicks, menus and choices ---

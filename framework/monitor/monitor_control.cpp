@@ -176,7 +176,23 @@ LRESULT CALLBACK MonitorControlProc(HWND window, UINT message, WPARAM wParam, LP
     }
 }
 
-// The preview inside the monitor comes later; until then the host is a plain window that dialogs can name.
+// The host of a preview on the pictured screen: the desktop colour where no preview covers it.
 LRESULT CALLBACK PreviewHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(window, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BACKGROUND));
+            return 1;
+        }
+        case WM_DESTROY:
+            // The preview's timer thread must stop before the preview window goes, or it would tick a window that
+            // is being destroyed.
+            if (HWND preview = GetWindow(window, GW_CHILD))
+                ScrStopTimer(preview);
+            break;
+        default:
+            break;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
