@@ -2,7 +2,8 @@
 # Test shards for the Wine suites; sourced by test.sh. Each shard has its own Xvfb, its own copy of the project's
 # prefix and so its own wineserver: the tests share the pointer, the focus, the display mode and HKCU only within one
 # server and one display, so tests of different shards can run at the same time.
-# A shard's files live in build/shards/<n>: prefix/ (the copy) and display (its DISPLAY).
+# A shard's files live in build/shards/<n>: prefix/ (the copy) and display (its DISPLAY). Each shard runs its share
+# of the tests one at a time.
 
 VELTRIX_SHARD_DIR="$VELTRIX_ROOT/build/shards"
 VELTRIX_SHARD_XVFB_PIDS=()
@@ -59,8 +60,8 @@ start_shard_wine() {
     in_shard "$1" wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
-# Prepares every shard and writes CTest's resource file: one resource "shard" with one slot per shard. The
-# displays are started in this shell, so that their process ids are kept for the end; the Wine servers in parallel.
+# Prepares every shard. The displays are started in this shell, so that their process ids are kept for the end;
+# the Wine servers in parallel.
 prepare_shards() {
     local count="$1" shard
     mkdir -p "$VELTRIX_SHARD_DIR"
@@ -73,14 +74,21 @@ prepare_shards() {
         starters+=($!)
     done
     wait "${starters[@]}"
-    {
-        printf '{"version": {"major": 1, "minor": 0}, "local": [{"shard": ['
-        for shard in $(seq 0 $((count - 1))); do
-            [ "$shard" = 0 ] || printf ', '
-            printf '{"id": "%s", "slots": 1}' "$shard"
-        done
-        printf ']}]}\n'
-    } >"$VELTRIX_SHARD_DIR/resources.json"
+}
+
+# Lists the tests of a build tree once, on the first shard. The list of test cases is made the first time CTest
+# reads the tree after a build, and shards that made it at the same time would write it over each other.
+list_shard_tests() {
+    in_shard 0 ctest --test-dir "$1" -N >/dev/null
+}
+
+# Runs every count-th test of a build tree, starting with the shard's own number, on that shard's display and
+# server; its output goes to the log. Meant to run in the background: CTest takes the place of the background
+# shell, so that ending that process ends the shard's tests.
+run_shard_tests() {
+    local shard="$1" count="$2" tree="$3" log="$4"
+    WINEPREFIX="$VELTRIX_SHARD_DIR/$shard/prefix" DISPLAY="$(cat "$VELTRIX_SHARD_DIR/$shard/display")" \
+        exec ctest --test-dir "$tree" --output-on-failure --timeout 180 -I "$((shard + 1)),,$count" >"$log" 2>&1
 }
 
 # Ends every shard's server and display and removes the prefix copies.

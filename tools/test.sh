@@ -9,8 +9,10 @@ source "$root/tools/shards.sh"
 
 logs="$root/build/test-logs"
 native_pid=""
+shard_pids=()
 cleanup() {
     [ -z "$native_pid" ] || kill "$native_pid" 2>/dev/null || true
+    [ ${#shard_pids[@]} = 0 ] || kill "${shard_pids[@]}" 2>/dev/null || true
     stop_shards
 }
 trap cleanup EXIT
@@ -45,9 +47,22 @@ echo "Preparing $shards test shards"
 prepare_shards "$shards"
 
 status=0
-# Discovery of the test cases runs in CTest itself: it uses the first shard.
-in_shard 0 ctest --test-dir "$root/build/wintests" --output-on-failure -j"$shards" --timeout 180 \
-    --resource-spec-file "$VELTRIX_SHARD_DIR/resources.json" || status=1
+list_shard_tests "$root/build/wintests"
+shard_pids=()
+for shard in $(seq 0 $((shards - 1))); do
+    run_shard_tests "$shard" "$shards" "$root/build/wintests" "$logs/shard-$shard.log" &
+    shard_pids+=($!)
+done
+for shard in $(seq 0 $((shards - 1))); do
+    if wait "${shard_pids[$shard]}"; then
+        echo "shard $shard: $(grep -E 'tests passed' "$logs/shard-$shard.log")"
+    else
+        status=1
+        echo "shard $shard FAILED:"
+        cat "$logs/shard-$shard.log"
+    fi
+done
+shard_pids=()
 
 native_status=0
 wait "$native_pid" || native_status=1
