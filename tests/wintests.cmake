@@ -29,6 +29,14 @@ function(veltrix_standin target source output_name suffix)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_options(${target} PRIVATE -static -Wl,--kill-at)
 endfunction()
+# A stand-in that is a program of its own: a windowed executable in the stand-ins' folder.
+function(veltrix_standin_program target output_name source)
+    add_executable(${target} WIN32 ${source} ${ARGN})
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output_name}
+                                               RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standins)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_options(${target} PRIVATE -static -mwindows)
+endfunction()
 file(GLOB STANDIN_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/standins/standins.cmake)
 include(${STANDIN_CMAKE})
 
@@ -46,9 +54,8 @@ target_compile_definitions(veltrix_tests PRIVATE
     VELTRIX_STANDIN_DIR="${CMAKE_BINARY_DIR}/standins")
 target_link_options(veltrix_tests PRIVATE -static)
 target_link_libraries(veltrix_tests PRIVATE veltrix_core gtest_main version)
-# Each case takes one slot of a test shard (its own display and Wine server); see tools/shards.sh.
 gtest_discover_tests(veltrix_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                     PROPERTIES TIMEOUT 120 RESOURCE_GROUPS "shard:1")
+                     PROPERTIES TIMEOUT 120)
 
 # The product may import nothing newer than Windows 98.
 add_test(NAME ProductImports.NothingNewerThanWindows98

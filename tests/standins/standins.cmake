@@ -3,10 +3,7 @@ veltrix_standin(standin_password ${CMAKE_CURRENT_LIST_DIR}/password_cpl.cpp PASS
                 ${CMAKE_CURRENT_LIST_DIR}/standin_log.cpp)
 set(VELTRIX_STANDINS standin_mpr standin_password)
 # A program of our own that hosts the saver's preview in its window and can end without closing it.
-add_executable(standin_preview_host WIN32 ${CMAKE_CURRENT_LIST_DIR}/preview_host.cpp)
-set_target_properties(standin_preview_host PROPERTIES OUTPUT_NAME preview_host
-                                                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standins)
-target_link_options(standin_preview_host PRIVATE -static -mwindows)
+veltrix_standin_program(standin_preview_host preview_host ${CMAKE_CURRENT_LIST_DIR}/preview_host.cpp)
 list(APPEND VELTRIX_STANDINS standin_preview_host)
 # The two hot-corner agents, one source built under each library's name.
 veltrix_standin(standin_sage_agent ${CMAKE_CURRENT_LIST_DIR}/agent.cpp Sage .DLL ${CMAKE_CURRENT_LIST_DIR}/standin_log.cpp)
@@ -16,21 +13,14 @@ veltrix_standin(standin_brinzel_agent ${CMAKE_CURRENT_LIST_DIR}/agent.cpp Brinze
 target_compile_definitions(standin_brinzel_agent PRIVATE AGENT_NAME="Brinzel.dll"
                                                          AGENT_ANSWER_SETTING="VELTRIX_BRINZEL_ANSWER")
 # Another program's top-level window that records the system's notices of changed settings.
-add_executable(standin_settings_listener WIN32 ${CMAKE_CURRENT_LIST_DIR}/settings_listener.cpp
-                                               ${CMAKE_CURRENT_LIST_DIR}/standin_log.cpp)
-set_target_properties(standin_settings_listener PROPERTIES OUTPUT_NAME settings_listener
-                                                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standins)
-target_include_directories(standin_settings_listener PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_options(standin_settings_listener PRIVATE -static -mwindows)
+veltrix_standin_program(standin_settings_listener settings_listener ${CMAKE_CURRENT_LIST_DIR}/settings_listener.cpp
+                        ${CMAKE_CURRENT_LIST_DIR}/standin_log.cpp)
 list(APPEND VELTRIX_STANDINS standin_sage_agent standin_brinzel_agent standin_settings_listener)
 veltrix_standin(standin_program_dialogs ${CMAKE_CURRENT_LIST_DIR}/program_dialogs.cpp program_dialogs .dll
                 ${CMAKE_CURRENT_LIST_DIR}/program_dialogs.rc)
 list(APPEND VELTRIX_STANDINS standin_program_dialogs)
 # The separate preview program: started by its bare name, so the file has no extension.
-add_executable(standin_kalvene WIN32 ${CMAKE_CURRENT_LIST_DIR}/kalvene.cpp)
-set_target_properties(standin_kalvene PROPERTIES OUTPUT_NAME kalvene
-                                                 RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/standins)
-target_link_options(standin_kalvene PRIVATE -static -mwindows)
+veltrix_standin_program(standin_kalvene kalvene ${CMAKE_CURRENT_LIST_DIR}/kalvene.cpp)
 # The linker always names its output .exe; the program is looked for under its bare name.
 add_custom_command(TARGET standin_kalvene POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:standin_kalvene> ${CMAKE_BINARY_DIR}/standins/kalvene)
