@@ -6,6 +6,8 @@
 #include "app/fractal_scene.h"
 #include "framework/veltrix.h"
 
+#include <memory>
+
 namespace {
 
 constexpr LRESULT framePeriodMs = 5;
@@ -14,26 +16,37 @@ constexpr DWORD pointListFlags = D3DDP_DONOTCLIP | D3DDP_DONOTUPDATEEXTENTS | D3
 constexpr DWORD fanFlags = D3DDP_DONOTUPDATEEXTENTS | D3DDP_DONOTLIGHT;                          // 0x18
 constexpr DWORD vertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;                                   // 0x44
 
-// The saver's state; a process runs one saver window.
-bool saverFullScreen = false;             // the window has no parent
-bool saverSettingUp = false;              // from the first tick until the first frame is drawn, or set-up failed
-bool saverSwitchedAway = false;           // another program came to the front while setting up
-bool saverReady = false;                  // set-up is done; later ticks only invalidate
-IDirect3DDevice3* saverDevice = nullptr;  // the framework's device, or none when creation failed
-FractalScene* saverScene = nullptr;       // made at set-up, never freed
+// What one saver window draws with. A process can hold several saver windows at once (a dialog with a previewing
+// monitor over a running saver, or a dialog opened for the second time), so nothing of a window's drawing is shared.
+struct SaverWindowState {
+    bool fullScreen = false;    // the window has no parent
+    bool settingUp = false;     // from the first tick until the first frame is drawn, or set-up failed
+    bool switchedAway = false;  // another program came to the front while setting up
+    bool ready = false;         // set-up is done; later ticks only invalidate
+    D3DFramework framework;     // its device is none when creation failed
+    std::unique_ptr<FractalScene> scene;
+};
 
-void SetUpWith(HWND window, int request, const DDSURFACEDESC2* mode, DWORD flags) {
+// The driver list of a set-up is process-wide. A tick of another saver window can arrive while a set-up waits on
+// another thread (ticks are sent from the timer threads), and that window then waits for a later tick.
+bool setUpInProgress = false;
+
+SaverWindowState* StateOf(HWND window) {
+    return reinterpret_cast<SaverWindowState*>(GetWindowLongA(window, GWL_USERDATA));
+}
+
+void SetUpWith(SaverWindowState& state, HWND window, int request, const DDSURFACEDESC2* mode, DWORD flags) {
     EnumerateDriversFor(request);
     DriverInfo* driver = nullptr;
     DeviceInfo* device = nullptr;
     if (SUCCEEDED(GetSelection(&driver, &device)) && driver && device) {
-        framework.Create(window, driver->guidRef, device->guidRef, mode, flags, driver->directDraw);
+        state.framework.Create(window, driver->guidRef, device->guidRef, mode, flags, driver->directDraw);
     }
     // Gives up the enumeration's reference to the object the framework now uses.
     FreeDriverList();
 }
 
-void SetUpFullScreen(HWND window) {
+void SetUpFullScreen(SaverWindowState& state, HWND window) {
     DDSURFACEDESC2 mode = {};
     mode.dwSize = sizeof mode;
     mode.dwFlags = 0x1FF9EE;  // every field named by the description, as the era's headers define DDSD_ALL
@@ -44,15 +57,14 @@ void SetUpFullScreen(HWND window) {
     mode.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
     mode.ddpfPixelFormat.dwFlags = DDPF_RGB;
     mode.ddpfPixelFormat.dwRGBBitCount = 16;
-    SetUpWith(window, SELECT_NOWINDOWED, &mode, FWC_FULLSCREEN | FWC_BACKBUFFER);
+    SetUpWith(state, window, SELECT_NOWINDOWED, &mode, FWC_FULLSCREEN | FWC_BACKBUFFER);
 }
 
-void SetUpWindowed(HWND window) {
-    SetUpWith(window, SELECT_FIRSTDRIVER, nullptr, FWC_BACKBUFFER);
+void SetUpWindowed(SaverWindowState& state, HWND window) {
+    SetUpWith(state, window, SELECT_FIRSTDRIVER, nullptr, FWC_BACKBUFFER);
 }
 
-SceneRect FrameworkViewRect() {
-    const RECT& view = framework.viewRect;
+SceneRect SceneRectOf(const RECT& view) {
     return SceneRect{view.left, view.top, view.right, view.bottom};
 }
 
@@ -66,45 +78,48 @@ bool AnotherProgramInFront() {
 
 // Set-up does not read its messages, so a switch to another program shows only in what the system reports as the
 // front window; taking the exclusive display brings the saver back to the front and hides the switch afterwards.
-void NoteSwitchAway() {
+void NoteSwitchAway(SaverWindowState& state) {
     if (AnotherProgramInFront())
-        saverSwitchedAway = true;
+        state.switchedAway = true;
 }
 
 // From now on activation messages reach DefSaverProc; a switch made while they were passed by closes the saver as
 // any deactivation does.
-void EndSetUp(HWND window) {
-    NoteSwitchAway();
-    saverSettingUp = false;
-    if (saverFullScreen && saverSwitchedAway)
+void EndSetUp(SaverWindowState& state, HWND window) {
+    NoteSwitchAway(state);
+    state.settingUp = false;
+    if (state.fullScreen && state.switchedAway)
         DefSaverProc(window, WM_ACTIVATE, WA_INACTIVE, 0);
 }
 
-LRESULT OnFirstTick(HWND window) {
-    saverSettingUp = true;
-    saverSwitchedAway = false;
-    saverFullScreen ? SetUpFullScreen(window) : SetUpWindowed(window);
-    saverDevice = framework.device;
-    saverScene = new FractalScene(FrameworkViewRect());
-    saverReady = true;
+LRESULT OnFirstTick(SaverWindowState& state, HWND window) {
+    if (setUpInProgress)
+        return framePeriodMs;
+    setUpInProgress = true;
+    state.settingUp = true;
+    state.switchedAway = false;
+    state.fullScreen ? SetUpFullScreen(state, window) : SetUpWindowed(state, window);
+    state.scene.reset(new FractalScene(SceneRectOf(state.framework.viewRect)));
+    state.ready = true;
+    setUpInProgress = false;
     // Without a device no frame will ever end the set-up.
-    if (!saverDevice)
-        EndSetUp(window);
+    if (!state.framework.device)
+        EndSetUp(state, window);
     InvalidateRect(window, nullptr, TRUE);
     return framePeriodMs;
 }
 
-LRESULT OnTick(HWND window) {
-    if (!saverReady)
-        return OnFirstTick(window);
+LRESULT OnTick(SaverWindowState& state, HWND window) {
+    if (!state.ready)
+        return OnFirstTick(state, window);
     InvalidateRect(window, nullptr, TRUE);
     return framePeriodMs;
 }
 
-void MoveToClientOrigin(HWND window) {
+void MoveToClientOrigin(SaverWindowState& state, HWND window) {
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);
-    framework.Move(origin.x, origin.y);
+    state.framework.Move(origin.x, origin.y);
 }
 
 PointVertex FadeVertex(float x, float y, DWORD alpha) {
@@ -112,76 +127,94 @@ PointVertex FadeVertex(float x, float y, DWORD alpha) {
 }
 
 // Darkens what the render target holds to 175/255 before the new points are added: the trails.
-void DrawFadeQuad(DWORD alpha) {
-    const float left = float(framework.viewRect.left), top = float(framework.viewRect.top);
-    const float right = float(framework.viewRect.right), bottom = float(framework.viewRect.bottom);
-    saverDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
-    saverDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    saverDevice->Begin(D3DPT_TRIANGLEFAN, vertexFormat, fanFlags);
+void DrawFadeQuad(IDirect3DDevice3* device, const RECT& view, DWORD alpha) {
+    const float left = float(view.left), top = float(view.top);
+    const float right = float(view.right), bottom = float(view.bottom);
+    device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->Begin(D3DPT_TRIANGLEFAN, vertexFormat, fanFlags);
     PointVertex corners[4] = {FadeVertex(left, top, alpha), FadeVertex(left, bottom, alpha),
                               FadeVertex(right, bottom, alpha), FadeVertex(right, top, alpha)};
-    for (PointVertex& corner : corners) saverDevice->Vertex(&corner);
-    saverDevice->End(0);
-    saverDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
-    saverDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+    for (PointVertex& corner : corners) device->Vertex(&corner);
+    device->End(0);
+    device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
 }
 
-void DrawFrame(HWND window) {
-    if (saverSettingUp)
-        EndSetUp(window);
-    saverDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
-    saverDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
-    saverDevice->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
-    saverDevice->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
-    saverDevice->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS);
-    saverDevice->BeginScene();
-    DrawFadeQuad(fadeAlpha);
-    saverScene->Advance();
+void DrawFrame(SaverWindowState& state, HWND window) {
+    if (state.settingUp)
+        EndSetUp(state, window);
+    IDirect3DDevice3* device = state.framework.device;
+    FractalScene& scene = *state.scene;
+    device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS);
+    device->BeginScene();
+    DrawFadeQuad(device, state.framework.viewRect, fadeAlpha);
+    scene.Advance();
     // Each point adds its colour to what the render target already holds.
-    if (saverScene->count > 0) {
-        saverDevice->DrawPrimitive(D3DPT_POINTLIST, vertexFormat, saverScene->vertices, saverScene->count,
-                                   pointListFlags);
-    }
-    saverDevice->EndScene();
-    framework.ShowFrame();
+    if (scene.count > 0)
+        device->DrawPrimitive(D3DPT_POINTLIST, vertexFormat, scene.vertices, scene.count, pointListFlags);
+    device->EndScene();
+    state.framework.ShowFrame();
 }
 
-void OnEraseBackground(HWND window) {
-    MoveToClientOrigin(window);
+void OnEraseBackground(SaverWindowState& state, HWND window) {
+    MoveToClientOrigin(state, window);
     // No device (creation failed) or no points (an empty view): nothing is drawn.
-    if (saverDevice && saverScene)
-        DrawFrame(window);
+    if (state.framework.device && state.scene)
+        DrawFrame(state, window);
 }
 
 bool IsActivation(UINT message) {
     return message == WM_ACTIVATE || message == WM_ACTIVATEAPP || message == WM_NCACTIVATE;
 }
 
+void OnCreate(HWND window) {
+    SaverWindowState* state = new SaverWindowState();
+    state->fullScreen = GetParent(window) == nullptr;
+    SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG>(state));
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+// The state leaves the window first: whatever reaches the window from here on gets the framework's default.
+void OnDestroy(HWND window) {
+    delete reinterpret_cast<SaverWindowState*>(SetWindowLongA(window, GWL_USERDATA, 0));
+}
+
 }  // namespace
 
+const D3DFramework* SaverFrameworkOf(HWND window) {
+    SaverWindowState* state = StateOf(window);
+    return state ? &state->framework : nullptr;
+}
+
 LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (saverSettingUp)
-        NoteSwitchAway();
+    if (message == WM_CREATE)
+        OnCreate(window);
+    SaverWindowState* state = StateOf(window);
+    if (!state)
+        return DefSaverProc(window, message, wParam, lParam);
+    if (state->settingUp)
+        NoteSwitchAway(*state);
     switch (message) {
-        case WM_CREATE:
-            saverFullScreen = GetParent(window) == nullptr;
-            InvalidateRect(window, nullptr, FALSE);
-            break;
         case WM_DESTROY:
-            framework.Destroy();
+            OnDestroy(window);
             break;
         case WM_MOVE:
-            MoveToClientOrigin(window);
+            MoveToClientOrigin(*state, window);
             break;
         case WM_ERASEBKGND:
-            OnEraseBackground(window);
+            OnEraseBackground(*state, window);
             break;
         case SCRM_TIMER:
-            return OnTick(window);
+            return OnTick(*state, window);
         default:
             // The display mode and the cooperative level change while setting up: the deactivations that come
             // with it must not close the saver.
-            if (IsActivation(message) && saverSettingUp)
+            if (IsActivation(message) && state->settingUp)
                 return DefWindowProcA(window, message, wParam, lParam);
             break;
     }

@@ -3,4 +3,9 @@
 
 #include <windows.h>
 
+class D3DFramework;
+
 LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The DirectDraw/Direct3D objects a saver window of SaverWndProc draws with, none before its WM_CREATE and after
+// its WM_DESTROY.
+const D3DFramework* SaverFrameworkOf(HWND window);

@@ -381,16 +381,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgumentsCase{"FullScreenWithoutBackBuffer", true, &halDevice, true, FWC_FULLSCREEN}),
     [](const ::testing::TestParamInfo<BadArgumentsCase>& info) { return std::string(info.param.label); });
 
-TEST_F(WindowedFrameworkTest, TheSaversFrameworkObjectWorksLikeAnyOther) {
-    ASSERT_EQ(0, framework.Create(childWindow_, nullptr, &halDevice, nullptr, FWC_BACKBUFFER));
-    EXPECT_TRUE(SameRect(framework.viewRect, 0, 0, 152, 112)) << Describe(framework.viewRect);
-    DrawGreenPoint(framework, 40.0f, 50.0f);
-    ExpectGreenPointAt(framework.backBuffer, 40, 50);
-    EXPECT_EQ(DD_OK, framework.ShowFrame());
-    EXPECT_EQ(0, framework.Destroy());
-    ExpectNoInterfaces(framework);
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // A DirectDraw object handed to Create: the framework holds a reference of its own, the caller keeps its own.
 

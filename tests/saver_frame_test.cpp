@@ -30,12 +30,12 @@ int ChannelOf(uint32_t pixel, uint32_t mask) {
     return static_cast<int>(((pixel & mask) >> shift) * 255 / top);
 }
 
-Picture ReadBackBuffer() {
+Picture ReadBackBuffer(const D3DFramework* framework) {
     Picture picture;
     DDSURFACEDESC2 desc = {};
     desc.dwSize = sizeof desc;
-    if (!framework.backBuffer ||
-        framework.backBuffer->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) {
+    if (!framework || !framework->backBuffer ||
+        framework->backBuffer->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK) {
         return picture;
     }
     picture.width = static_cast<int>(desc.dwWidth);
@@ -51,7 +51,7 @@ Picture ReadBackBuffer() {
             picture.rgb.push_back(ChannelOf(pixel, desc.ddpfPixelFormat.dwBBitMask));
         }
     }
-    framework.backBuffer->Unlock(nullptr);
+    framework->backBuffer->Unlock(nullptr);
     return picture;
 }
 
@@ -74,12 +74,14 @@ protected:
     }
     // Lets the saver's own timer set it up and draw, then takes the ticks away so that the test draws each frame.
     bool RunUntilDrawing() {
-        bool drawing = PumpUntil([] { return framework.device != nullptr; }, 10000);
+        bool drawing = PumpUntil([this] { return Device() != nullptr; }, 10000);
         PumpFor(300);
         ScrStopTimer(preview);
         PumpFor(50);
         return drawing;
     }
+    const D3DFramework* Drawing() const { return SaverFrameworkOf(preview); }
+    IDirect3DDevice3* Device() const { return Drawing() ? Drawing()->device : nullptr; }
     void DrawOneFrame() { RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
 
     HWND host = nullptr;
@@ -91,9 +93,10 @@ TEST_F(SaverFrames, PreviewShowsPointsOfAllThreeChannelsInsideTheView) {
     ASSERT_TRUE(RunUntilDrawing());
     RECT client;
     GetClientRect(preview, &client);
-    EXPECT_TRUE(EqualRect(&framework.viewRect, &client));
+    ASSERT_NE(Drawing(), nullptr);
+    EXPECT_TRUE(EqualRect(&Drawing()->viewRect, &client));
     for (int frame = 0; frame < 40; ++frame) DrawOneFrame();
-    Picture picture = ReadBackBuffer();
+    Picture picture = ReadBackBuffer(Drawing());
     ASSERT_EQ(picture.width, client.right);
     ASSERT_EQ(picture.height, client.bottom);
     int lit = 0, channelLit[3] = {};
@@ -138,9 +141,9 @@ TEST_F(SaverFrames, TrailsFadeBy175Of255WhereNoPointLands) {
     ASSERT_NE(StartPreview(), nullptr);
     ASSERT_TRUE(RunUntilDrawing());
     for (int frame = 0; frame < 30; ++frame) DrawOneFrame();
-    Picture before = ReadBackBuffer();
+    Picture before = ReadBackBuffer(Drawing());
     DrawOneFrame();
-    Picture after = ReadBackBuffer();
+    Picture after = ReadBackBuffer(Drawing());
     ASSERT_EQ(before.rgb.size(), after.rgb.size());
     int faded = 0, brightened = 0, darkerThanTheFade = 0;
     for (size_t index = 0; index < before.rgb.size(); ++index) {
@@ -165,9 +168,9 @@ TEST_F(SaverFrames, TrailsFadeBy175Of255WhereNoPointLands) {
 TEST_F(SaverFrames, LaterTicksNeverSetUpAgainAndAnswerFive) {
     ASSERT_NE(StartPreview(), nullptr);
     ASSERT_TRUE(RunUntilDrawing());
-    IDirect3DDevice3* device = framework.device;
+    IDirect3DDevice3* device = Device();
     for (int tick = 0; tick < 5; ++tick) EXPECT_EQ(SendMessageA(preview, SCRM_TIMER, 0, 0), 5);
-    EXPECT_EQ(framework.device, device);
+    EXPECT_EQ(Device(), device);
 }
 
 TEST_F(SaverFrames, FailedSetUpDrawsNothingAndStillCloses) {
@@ -177,8 +180,9 @@ TEST_F(SaverFrames, FailedSetUpDrawsNothingAndStillCloses) {
                               programInstance, nullptr);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(SendMessageA(preview, SCRM_TIMER, 0, 0), 5);
-    EXPECT_EQ(framework.device, nullptr);
-    EXPECT_EQ(framework.primary, nullptr);
+    ASSERT_NE(Drawing(), nullptr);
+    EXPECT_EQ(Drawing()->device, nullptr);
+    EXPECT_EQ(Drawing()->primary, nullptr);
     DrawOneFrame();
     SendMessageA(preview, WM_ERASEBKGND, 0, 0);
     EXPECT_EQ(SendMessageA(preview, SCRM_TIMER, 0, 0), 5);
@@ -193,7 +197,8 @@ TEST_F(SaverFrames, AfterAFailedSetUpDeactivationClosesTheFullScreenSaver) {
                               programInstance, nullptr);
     ASSERT_NE(preview, nullptr);
     SendMessageA(preview, SCRM_TIMER, 0, 0);
-    ASSERT_EQ(framework.device, nullptr);
+    ASSERT_NE(Drawing(), nullptr);
+    ASSERT_EQ(Drawing()->device, nullptr);
     HWND fullScreen = CreateWindowExA(0, "KeScreenSaverClass", "SaverWindow", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240,
                                       nullptr, nullptr, programInstance, nullptr);
     ASSERT_NE(fullScreen, nullptr);
@@ -205,10 +210,13 @@ TEST_F(SaverFrames, AfterAFailedSetUpDeactivationClosesTheFullScreenSaver) {
 TEST_F(SaverFrames, DestroyReleasesTheFramework) {
     ASSERT_NE(StartPreview(), nullptr);
     ASSERT_TRUE(RunUntilDrawing());
+    // Our own reference on the window's DirectDraw object is the last one once the window has let go of it.
+    IDirectDraw4* directDraw = Drawing()->directDraw;
+    ASSERT_NE(directDraw, nullptr);
+    directDraw->AddRef();
     DestroyWindow(preview);
-    EXPECT_EQ(framework.device, nullptr);
-    EXPECT_EQ(framework.directDraw, nullptr);
-    EXPECT_EQ(framework.ShowFrame(), FW_E_NOTCREATED);
+    EXPECT_EQ(Drawing(), nullptr);
+    EXPECT_EQ(directDraw->Release(), 0u);
 }
 
 }  // namespace

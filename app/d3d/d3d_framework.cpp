@@ -5,8 +5,6 @@
 
 #include "app/d3d/gdi_present.h"
 
-D3DFramework framework;
-
 namespace {
 
 constexpr DWORD FULL_SCREEN_LEVEL = DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_FPUSETUP;

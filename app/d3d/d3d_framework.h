@@ -83,6 +83,3 @@ private:
 // Chooses the depth-buffer format among those a device offers: the context is a DDPIXELFORMAT whose dwFlags are
 // the wanted ones; a format with exactly those flags is copied into it, and the first 16-bit one ends the search.
 HRESULT CALLBACK DepthFormatCallback(LPDDPIXELFORMAT format, LPVOID wanted);
-
-// The saver's framework object; its lifetime ends with a Destroy at process exit.
-extern D3DFramework framework;
