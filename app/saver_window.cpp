@@ -14,6 +14,7 @@ constexpr LRESULT framePeriodMs = 5;
 constexpr DWORD fadeAlpha = 80;
 constexpr DWORD pointListFlags = D3DDP_DONOTCLIP | D3DDP_DONOTUPDATEEXTENTS | D3DDP_DONOTLIGHT;  // 0x1C
 constexpr DWORD fanFlags = D3DDP_DONOTUPDATEEXTENTS | D3DDP_DONOTLIGHT;                          // 0x18
+constexpr UINT drawFrameMessage = WM_USER + 1;  // a message of the saver's own class
 constexpr DWORD vertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;                                   // 0x44
 
 // What one saver window draws with. A process can hold several saver windows at once (a dialog with a previewing
@@ -23,6 +24,7 @@ struct SaverWindowState {
     bool settingUp = false;     // from the first tick until the first frame is drawn, or set-up failed
     bool switchedAway = false;  // another program came to the front while setting up
     bool ready = false;         // set-up is done; later ticks only invalidate
+    bool framePosted = false;   // a drawFrameMessage is on its way
     D3DFramework framework;     // its device is none when creation failed
     std::unique_ptr<FractalScene> scene;
 };
@@ -113,6 +115,11 @@ LRESULT OnTick(SaverWindowState& state, HWND window) {
     if (!state.ready)
         return OnFirstTick(state, window);
     InvalidateRect(window, nullptr, TRUE);
+    // The system offers the paint of the first window that needs one, and a saver whose frame takes longer than its
+    // tick always needs one, so a second saver window of the process would never be painted again. Posted messages
+    // are taken in turn: the frame is drawn on one, and one at a time is enough.
+    if (!state.framePosted)
+        state.framePosted = PostMessageA(window, drawFrameMessage, 0, 0) != FALSE;
     return framePeriodMs;
 }
 
@@ -211,6 +218,10 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             break;
         case SCRM_TIMER:
             return OnTick(*state, window);
+        case drawFrameMessage:
+            state->framePosted = false;
+            UpdateWindow(window);
+            return 0;
         default:
             // The display mode and the cooperative level change while setting up: the deactivations that come
             // with it must not close the saver.

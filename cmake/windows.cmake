@@ -42,14 +42,19 @@ if(VELTRIX_FLAVOUR STREQUAL "product")
     target_link_libraries(veltrix PRIVATE ${SYSTEM_LIBRARIES})
 
     file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)
+    # The parts of the test harness that the benchmarks drive the saver with; they need no test library.
+    set(BENCH_SUPPORT_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/monitor_dialog.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/support/process_resources.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/support/pump.cpp)
     foreach(bench_source ${BENCH_SOURCES})
         get_filename_component(bench_name ${bench_source} NAME_WE)
         add_executable(${bench_name} ${bench_source} ${PLATFORM_FREE_SOURCES} ${APP_SOURCES} ${FRAMEWORK_SOURCES}
-                                     ${RESOURCE_SCRIPT})
+                                     ${BENCH_SUPPORT_SOURCES} ${RESOURCE_SCRIPT})
         veltrix_target_setup(${bench_name})
+        target_include_directories(${bench_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
         add_dependencies(${bench_name} veltrix_art)
         target_link_options(${bench_name} PRIVATE -static -static-libgcc -static-libstdc++)
-        target_link_libraries(${bench_name} PRIVATE ${SYSTEM_LIBRARIES})
+        target_link_libraries(${bench_name} PRIVATE ${SYSTEM_LIBRARIES} psapi)
     endforeach()
 else()
     include(${CMAKE_SOURCE_DIR}/tests/wintests.cmake)

@@ -92,6 +92,7 @@ void WaitForTimerThreads() {
     while (timerThreadList) {
         TimerThreadNode* node = timerThreadList;
         timerThreadList = node->next;
+        CloseHandle(node->threadHandle);
         delete node;
     }
 }

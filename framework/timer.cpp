@@ -46,8 +46,28 @@ bool WindowVanished(TimerRecord* record, HWND window) {
     return !IsWindow(window) && IsActive(record);
 }
 
+bool ThreadHasEnded(HANDLE thread) {
+    return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+}
+
+// A run that opens previews again and again (a dialog with a previewing monitor) would otherwise keep a handle and
+// a node for every timer thread it ever had; only the threads still running need waiting for at the end.
+void ForgetEndedTimerThreads() {
+    TimerThreadNode** link = &timerThreadList;
+    while (TimerThreadNode* node = *link) {
+        if (ThreadHasEnded(node->threadHandle)) {
+            *link = node->next;
+            CloseHandle(node->threadHandle);
+            delete node;
+        } else {
+            link = &node->next;
+        }
+    }
+}
+
 void AddToTimerThreadList(HANDLE thread) {
     CriticalSectionLock lock(&timerListLock);
+    ForgetEndedTimerThreads();
     timerThreadList = new TimerThreadNode{thread, timerThreadList};
 }
 

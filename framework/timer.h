@@ -9,7 +9,7 @@ struct TimerRecord {
     INT32 active;           // ticks are wanted; cleared to stop the thread
     HANDLE wakeEvent;       // manual reset; signalled to cut the current wait short
     DWORD threadId;         // where the WM_QUIT of a stop goes
-    HANDLE threadHandle;    // also on timerThreadList; never closed by the framework
+    HANDLE threadHandle;    // also on timerThreadList, which closes it once the thread has ended
     HANDLE queueReady;      // signalled once the thread has a message queue, so no stop can be lost
 };
 

@@ -52,9 +52,12 @@ DWORD WINAPI EndSoon(void*) {
     return 0;
 }
 
+// Lists a thread as the timer code does; the list closes the handle it is given, the test keeps the original.
 void AddTimerThread(HANDLE thread) {
+    HANDLE listed = nullptr;
+    DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &listed, 0, FALSE, DUPLICATE_SAME_ACCESS);
     EnterCriticalSection(&timerListLock);
-    timerThreadList = new TimerThreadNode{thread, timerThreadList};
+    timerThreadList = new TimerThreadNode{listed, timerThreadList};
     LeaveCriticalSection(&timerListLock);
 }
 

@@ -3,66 +3,21 @@
 #include "app/d3d/d3d_framework.h"
 #include "app/saver_window.h"
 #include "framework/framework.h"
-#include "framework/monitor/monitor_styles.h"
+#include "support/monitor_dialog.h"
+#include "support/process_resources.h"
 #include "support/saver_window_fixture.h"
 #include "support/screen_pixels.h"
-
-#include <string.h>
 
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr WORD monitorId = 100;
-
-// Appends a string to a dialog template as the system reads it: UTF-16, zero-terminated.
-void AppendText(std::vector<WORD>& words, const char* text) {
-    for (const char* letter = text; *letter; ++letter) words.push_back(static_cast<WORD>(*letter));
-    words.push_back(0);
-}
-
-void AppendDword(std::vector<WORD>& words, DWORD value) {
-    words.push_back(LOWORD(value));
-    words.push_back(HIWORD(value));
-}
-
-// A program's own dialog with one monitor control in MS_PREVIEW mode, as a dialog editor would lay it out.
-std::vector<WORD> MonitorDialogTemplate() {
-    std::vector<WORD> words;
-    AppendDword(words, WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFONT);  // style
-    AppendDword(words, 0);                                                // extended style
-    words.push_back(1);                                                   // one control
-    words.push_back(10), words.push_back(10), words.push_back(140), words.push_back(120);
-    words.push_back(0);  // no menu
-    words.push_back(0);  // the standard dialog class
-    AppendText(words, "Preview");
-    words.push_back(8);
-    AppendText(words, "MS Sans Serif");
-    if (words.size() % 2)
-        words.push_back(0);  // the control starts on a DWORD boundary
-    AppendDword(words, WS_CHILD | WS_VISIBLE | MS_PREVIEW);
-    AppendDword(words, 0);
-    words.push_back(10), words.push_back(10), words.push_back(120), words.push_back(100);
-    words.push_back(monitorId);
-    AppendText(words, MONITOR_CLASS);
-    AppendText(words, "");
-    words.push_back(0);  // no creation data
-    return words;
-}
-
-INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) {
-    return message == WM_INITDIALOG;
-}
-
 class ManySaverWindows : public SaverWindowTest {
 protected:
     void SetUp() override {
         SaverWindowTest::SetUp();
-        programInstance = GetModuleHandleA(nullptr);
-        RegisterSaverClass(programInstance, SaverWndProc);
-        saverHooks = SaverHooks{CreatePreviewWindow, CreateFullScreenWindow, RunConfigSheet, ShowAboutBox,
-                                ChangePassword};
+        UseFractalSaverWindows();
     }
     void TearDown() override {
         for (HWND dialog : dialogs_) {
@@ -75,14 +30,11 @@ protected:
 
     // Opens the dialog at a place of the screen and starts the saver in its monitor; the preview window.
     HWND OpenPreviewingDialog(int x, int y) {
-        std::vector<WORD> dialogTemplate = MonitorDialogTemplate();
-        HWND dialog = CreateDialogIndirectParamA(programInstance, reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()),
-                                                 nullptr, PlainDialogProc, 0);
+        HWND dialog = OpenMonitorDialog(x, y);
         if (!dialog)
             return nullptr;
         dialogs_.push_back(dialog);
-        SetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-        return CreatePreview(GetDlgItem(dialog, monitorId));
+        return StartMonitorPreview(dialog);
     }
 
     static IDirect3DDevice3* DeviceOf(HWND preview) {
@@ -102,12 +54,19 @@ protected:
     bool ShowsPicture(HWND preview) {
         const RECT place = ScreenPlaceOf(preview);
         const int area = (place.right - place.left) * (place.bottom - place.top);
-        return PumpUntil(
+        int black = 0, lit = 0;
+        bool shown = PumpUntil(
             [&] {
                 ScreenPixels seen = CaptureScreen(place);
-                return seen.CountOf(place, RGB(0, 0, 0)) > area / 4 && seen.LitIn(place) > 100;
+                black = seen.CountOf(place, RGB(0, 0, 0));
+                lit = seen.LitIn(place);
+                return black > area / 4 && lit > 100;
             },
             10000);
+        if (!shown)
+            ADD_FAILURE() << "of " << area << " pixels at (" << place.left << ", " << place.top << "), " << black
+                          << " black and " << lit << " lit";
+        return shown;
     }
 
     // Whether the preview's pixels on the screen change within a while: the saver is still drawing there.
@@ -115,6 +74,22 @@ protected:
         const RECT place = ScreenPlaceOf(preview);
         const std::vector<COLORREF> first = CaptureScreen(place).colours;
         return PumpUntil([&] { return CaptureScreen(place).colours != first; }, 5000);
+    }
+
+    // One dialog opened, drawing for a moment, and closed.
+    void PreviewRound() {
+        HWND preview = OpenPreviewingDialog(100, 100);
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return DeviceOf(preview) != nullptr; }, 10000));
+        PumpFor(30);
+        DestroyWindow(dialogs_.back());
+    }
+
+    // What the process holds once the timer threads of closed previews have had time to end.
+    ProcessResources SettledResources(DWORD threads) {
+        PumpUntil([&] { return MeasureProcessResources().threads <= threads; }, 5000);
+        PumpFor(50);
+        return MeasureProcessResources();
     }
 
     std::vector<HWND> dialogs_;
@@ -134,15 +109,35 @@ TEST_F(ManySaverWindows, ADialogOpenedAndClosedFiftyTimesDrawsEachTime) {
     }
 }
 
+TEST_F(ManySaverWindows, PreviewsComingAndGoingLeaveNothingBehind) {
+    // The first rounds load the drivers and fill the caches that stay for the life of the process.
+    for (int round = 0; round < 3; ++round) PreviewRound();
+    const ProcessResources before = SettledResources(MeasureProcessResources().threads);
+    for (int round = 0; round < 30; ++round) PreviewRound();
+    const ProcessResources after = SettledResources(before.threads);
+    SCOPED_TRACE(DescribeResourceChange(before, after));
+    EXPECT_LE(after.threads, before.threads);
+    EXPECT_LE(after.handles, before.handles);
+    EXPECT_LE(after.userObjects, before.userObjects);
+    EXPECT_LE(after.gdiObjects, before.gdiObjects);
+    EXPECT_LE(after.windows, before.windows);
+    // The heap keeps some of what it was given back; a scene or a back buffer kept per preview would be far more.
+    EXPECT_LT(after.privateBytes, before.privateBytes + 2 * 1024 * 1024);
+}
+
 TEST_F(ManySaverWindows, TwoPreviewsAtOnceDrawWithDevicesOfTheirOwn) {
+    // The second dialog opens over a preview that is already drawing, as when the user opens the display settings
+    // again from a program's dialog.
     HWND left = OpenPreviewingDialog(40, 100);
-    HWND right = OpenPreviewingDialog(420, 100);
     ASSERT_NE(left, nullptr);
-    ASSERT_NE(right, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return DeviceOf(left) && DeviceOf(right); }, 15000)) << "both set up";
-    EXPECT_NE(DeviceOf(left), DeviceOf(right));
+    ASSERT_TRUE(PumpUntil([&] { return DeviceOf(left) != nullptr; }, 10000));
     EXPECT_TRUE(ShowsPicture(left));
+    HWND right = OpenPreviewingDialog(420, 100);
+    ASSERT_NE(right, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return DeviceOf(right) != nullptr; }, 10000));
+    EXPECT_NE(DeviceOf(left), DeviceOf(right));
     EXPECT_TRUE(ShowsPicture(right));
+    EXPECT_TRUE(KeepsDrawing(left)) << "the first preview goes on beside the second";
 
     // The first dialog closes; the second one's saver goes on with what is its own.
     DestroyWindow(dialogs_.front());

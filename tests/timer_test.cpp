@@ -1,13 +1,24 @@
 #include "framework/framework.h"
+#include "framework/handles.h"
 #include "framework/prefs.h"
 #include "framework/timer.h"
 #include "support/saver_window_fixture.h"
+
+#include <vector>
 
 namespace {
 
 class TimerThreads : public SaverWindowTest {
 protected:
-    HANDLE NewestThread() const { return timerThreadList ? timerThreadList->threadHandle : nullptr; }
+    // A handle of the test's own on the newest timer thread: the run's list closes its own once the thread ends.
+    static KernelHandle NewestThread() {
+        HANDLE copy = nullptr;
+        if (timerThreadList) {
+            DuplicateHandle(GetCurrentProcess(), timerThreadList->threadHandle, GetCurrentProcess(), &copy, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS);
+        }
+        return KernelHandle(copy);
+    }
     static int ThreadCount() {
         int count = 0;
         for (TimerThreadNode* node = timerThreadList; node; node = node->next) ++count;
@@ -33,7 +44,7 @@ TEST_F(TimerThreads, ThreadRunsOneLevelBelowTheWindowThread) {
     HWND preview = MakePreview();
     ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
     ASSERT_NE(GetTimerRecord(preview), nullptr);
-    EXPECT_EQ(GetThreadPriority(NewestThread()), GetThreadPriority(GetCurrentThread()) - 1);
+    EXPECT_EQ(GetThreadPriority(NewestThread().get()), GetThreadPriority(GetCurrentThread()) - 1);
 }
 
 TEST_F(TimerThreads, SettingsChangeCutsALongWaitShort) {
@@ -54,10 +65,10 @@ TEST_F(TimerThreads, WindowDestroyedDuringAWaitEndsItsThreadAfterTheWait) {
     tickAnswer = 3000;
     HWND preview = MakePreview();
     ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
-    HANDLE thread = NewestThread();
+    KernelHandle thread = NewestThread();
     DestroyWindow(preview);
-    EXPECT_EQ(WaitForSingleObject(thread, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "it is still in its wait";
-    EXPECT_EQ(WaitForSingleObject(thread, 8000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(thread.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "it is still in its wait";
+    EXPECT_EQ(WaitForSingleObject(thread.get(), 8000), WAIT_OBJECT_0);
     EXPECT_EQ(ticks, 1);
     // What the run does at its end finds it gone at once.
     WaitForTimerThreads();
@@ -90,14 +101,30 @@ TEST_F(TimerThreads, StopRightAfterTheStartIsNeverLost) {
         HWND preview = MakePreview();
         // Start the thread before the window's queued start request would, and stop it at once.
         ScrStartTimer(preview);
-        HANDLE thread = NewestThread();
-        ASSERT_NE(thread, nullptr);
+        KernelHandle thread = NewestThread();
+        ASSERT_TRUE(thread);
         ScrStopTimer(preview);
         // A tick it sent before seeing the stop is served while we pump.
-        EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 3000));
+        EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0; }, 3000));
         DestroyWindow(preview);
         PumpFor(5);
     }
+}
+
+TEST_F(TimerThreads, PreviewsThatComeAndGoLeaveOnlyTheirRunningThreadsListed) {
+    tickAnswer = 5;
+    std::vector<KernelHandle> ended;
+    for (int round = 0; round < 10; ++round) {
+        HWND preview = MakePreview();
+        ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
+        ended.push_back(NewestThread());
+        DestroyWindow(preview);
+        ASSERT_TRUE(PumpUntil([&] { return WaitForSingleObject(ended.back().get(), 0) == WAIT_OBJECT_0; }, 3000));
+        ticks = 0;
+    }
+    MakePreview();
+    ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
+    EXPECT_EQ(ThreadCount(), 1) << "the ended threads are forgotten, and their handles closed, as a new one starts";
 }
 
 ULONGLONG ThreadCpuMs(HANDLE thread) {
@@ -114,18 +141,18 @@ TEST_F(TimerThreads, ThreadWithTicksTurnedOffWaitsQuietlyForItsQuit) {
     ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
     TimerRecord* record = GetTimerRecord(preview);
     ASSERT_NE(record, nullptr);
-    HANDLE thread = NewestThread();
+    KernelHandle thread = NewestThread();
     DWORD threadId = record->threadId;
     EnterCriticalSection(&record->lock);
     record->active = 0;  // ticks no longer wanted, and the quit not sent yet
     LeaveCriticalSection(&record->lock);
     SetTimerRecord(preview, nullptr);
     PumpFor(100);
-    ULONGLONG before = ThreadCpuMs(thread);
+    ULONGLONG before = ThreadCpuMs(thread.get());
     PumpFor(1000);
-    EXPECT_LT(ThreadCpuMs(thread) - before, 200u) << "the thread must wait, not poll";
+    EXPECT_LT(ThreadCpuMs(thread.get()) - before, 200u) << "the thread must wait, not poll";
     PostThreadMessageA(threadId, WM_QUIT, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(thread, 3000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(thread.get(), 3000), WAIT_OBJECT_0);
 }
 
 TEST_F(TimerThreads, OtherThreadMessagesAreReportedAndDropped) {

@@ -1,0 +1,20 @@
+// What this process holds of the system's resources, as a task manager would show it: what must not grow while
+// saver windows come and go.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+struct ProcessResources {
+    DWORD threads = 0;
+    DWORD handles = 0;       // kernel handles
+    DWORD userObjects = 0;   // windows, menus, cursors...; 0 where the system does not count them
+    DWORD gdiObjects = 0;    // bitmaps, brushes, DCs...; 0 where the system does not count them
+    DWORD windows = 0;       // top-level and child windows of this process's threads
+    SIZE_T privateBytes = 0; // memory committed for this process alone
+};
+
+ProcessResources MeasureProcessResources();
+// One line per resource: its name, the two counts and the difference.
+std::string DescribeResourceChange(const ProcessResources& before, const ProcessResources& after);
