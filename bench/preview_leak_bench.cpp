@@ -17,6 +17,7 @@
 #include "support/monitor_dialog.h"
 #include "support/process_resources.h"
 #include "support/pump.h"
+#include "stopwatch.h"
 
 namespace {
 
@@ -24,26 +25,6 @@ constexpr int warmingRounds = 5;
 constexpr DWORD setUpTimeoutMs = 15000;
 constexpr DWORD drawingMs = 40;          // several frames at the saver's 5 ms period
 constexpr DWORD threadsEndTimeoutMs = 5000;
-
-LARGE_INTEGER frequency;
-
-double MillisecondsSince(const LARGE_INTEGER& start) {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-template <typename Predicate>
-bool PumpUntil(Predicate done, DWORD timeoutMs) {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        PumpQueuedMessages();
-        Sleep(1);
-    }
-    return true;
-}
 
 void PumpFor(DWORD milliseconds) {
     DWORD start = GetTickCount();
@@ -62,7 +43,7 @@ bool Drawing(HWND preview) {
 bool PreviewRound() {
     HWND dialog = OpenMonitorDialog(100, 100);
     HWND preview = dialog ? StartMonitorPreview(dialog) : nullptr;
-    bool drew = preview && PumpUntil([&] { return Drawing(preview); }, setUpTimeoutMs);
+    bool drew = preview && PumpMessagesUntil([&] { return Drawing(preview); }, setUpTimeoutMs);
     if (drew)
         PumpFor(drawingMs);
     if (dialog)
@@ -72,7 +53,7 @@ bool PreviewRound() {
 
 // The timer threads of closed previews end a moment after their dialog.
 ProcessResources SettledResources(DWORD threadsBefore) {
-    PumpUntil([&] { return MeasureProcessResources().threads <= threadsBefore; }, threadsEndTimeoutMs);
+    PumpMessagesUntil([&] { return MeasureProcessResources().threads <= threadsBefore; }, threadsEndTimeoutMs);
     PumpFor(50);
     return MeasureProcessResources();
 }
@@ -81,7 +62,6 @@ ProcessResources SettledResources(DWORD threadsBefore) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? atoi(argv[1]) : 1000;
-    QueryPerformanceFrequency(&frequency);
     InitializeCriticalSection(&timerListLock);
     UseFractalSaverWindows();
 

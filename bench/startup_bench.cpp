@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "stopwatch.h"
+
 namespace {
 
 constexpr int captureWidth = 640;
@@ -23,14 +25,6 @@ constexpr DWORD endTimeoutMs = 15000;     // for a closed program to end
 constexpr DWORD restoreTimeoutMs = 5000;  // for the desktop to come back to its own size
 constexpr DWORD minimalLifetimeMs = 60000;
 constexpr D3DCOLOR magenta = 0xFFFF00FF;
-
-LARGE_INTEGER frequency;
-
-double MillisecondsSince(const LARGE_INTEGER& start) {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The minimal program
@@ -312,7 +306,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    QueryPerformanceFrequency(&frequency);
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, sizeof self);
 

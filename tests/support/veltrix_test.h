@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/message_boxes.h"
+#include "support/pump.h"
 #include "support/registry_sandbox.h"
 #include "support/trace_capture.h"
 
@@ -16,14 +17,7 @@ protected:
     // Runs this thread's messages until the predicate holds or the time is over; the predicate's last answer.
     template <typename Predicate>
     bool PumpUntil(Predicate done, DWORD timeoutMs) {
-        DWORD start = GetTickCount();
-        while (!done()) {
-            if (GetTickCount() - start > timeoutMs)
-                return false;
-            PumpMessages();
-            Sleep(1);
-        }
-        return true;
+        return PumpMessagesUntil(done, timeoutMs);
     }
     static void PumpMessages();
     // Puts the pointer at a point and waits until the system reports it there steadily: a late pointer event
