@@ -117,8 +117,9 @@ LRESULT OnTick(SaverWindowState& state, HWND window) {
     InvalidateRect(window, nullptr, TRUE);
     // The system offers the paint of the first window that needs one, and a saver whose frame takes longer than its
     // tick always needs one, so a second saver window of the process would never be painted again. Posted messages
-    // are taken in turn: the frame is drawn on one, and one at a time is enough.
-    if (!state.framePosted)
+    // are taken in turn: a preview's frame is drawn on one, and one at a time is enough. The full-screen saver keeps
+    // to the paint, which comes after the input and the display changes of its set-up: it must see those first.
+    if (!state.fullScreen && !state.settingUp && !state.framePosted)
         state.framePosted = PostMessageA(window, drawFrameMessage, 0, 0) != FALSE;
     return framePeriodMs;
 }

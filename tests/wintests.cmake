@@ -53,7 +53,7 @@ target_compile_definitions(veltrix_tests PRIVATE
     VELTRIX_TESTBUILD_DIR="${CMAKE_BINARY_DIR}/program"
     VELTRIX_STANDIN_DIR="${CMAKE_BINARY_DIR}/standins")
 target_link_options(veltrix_tests PRIVATE -static)
-target_link_libraries(veltrix_tests PRIVATE veltrix_core gtest_main version psapi)
+target_link_libraries(veltrix_tests PRIVATE veltrix_core gtest_main version psapi ntdll)
 gtest_discover_tests(veltrix_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
                      PROPERTIES TIMEOUT 120)
 

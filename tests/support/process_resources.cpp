@@ -3,8 +3,74 @@
 #include <psapi.h>
 #include <stdio.h>
 #include <tlhelp32.h>
+#include <winternl.h>
+
+#include <vector>
 
 namespace {
+
+bool RunningUnderWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// Wine answers the process's handle count with 0; its list of every handle in the system has the real ones.
+DWORD CountHandlesInSystemList() {
+    struct HandleEntry {
+        ULONG processId;
+        BYTE objectType;
+        BYTE flags;
+        USHORT handle;
+        PVOID object;
+        ACCESS_MASK access;
+    };
+    constexpr SYSTEM_INFORMATION_CLASS systemHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(16);
+    std::vector<BYTE> list(1 << 20);
+    ULONG length = 0;
+    NTSTATUS status;
+    while ((status = NtQuerySystemInformation(systemHandleInformation, list.data(), static_cast<ULONG>(list.size()),
+                                              &length)) == static_cast<NTSTATUS>(0xC0000004L) /* too small */ &&
+           list.size() < (64u << 20)) {
+        list.resize(list.size() * 2);
+    }
+    if (status != 0)
+        return 0;
+    const ULONG count = *reinterpret_cast<const ULONG*>(list.data());
+    const HandleEntry* entries = reinterpret_cast<const HandleEntry*>(list.data() + sizeof(ULONG));
+    DWORD own = 0;
+    for (ULONG index = 0; index < count; ++index) own += entries[index].processId == GetCurrentProcessId();
+    return own;
+}
+
+// Wine does not count GDI objects either; its table of them, which the process block points to as on Windows,
+// has one 24-byte entry per handle, free when its type is 0. The stock objects are in it too, the same every time.
+DWORD CountWineGdiObjects() {
+#pragma pack(push, 4)
+    struct GdiEntry {
+        unsigned long long object;
+        USHORT ownerProcess;
+        USHORT lockAndCount;
+        USHORT unique;
+        BYTE type;
+        BYTE flags;
+        unsigned long long userPointer;
+    };
+#pragma pack(pop)
+    static_assert(sizeof(GdiEntry) == 24, "Wine's GDI handle entry");
+    constexpr size_t gdiTableOffset = 0x94;  // of the 32-bit process block
+    constexpr int gdiTableEntries = 0x10000;
+// The headers' reading of the thread block through FS looks to the compiler like a read of an empty array.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+    const BYTE* processBlock = reinterpret_cast<const BYTE*>(NtCurrentTeb()->ProcessEnvironmentBlock);
+#pragma GCC diagnostic pop
+    const GdiEntry* table = *reinterpret_cast<const GdiEntry* const*>(processBlock + gdiTableOffset);
+    if (!table)
+        return 0;
+    DWORD used = 0;
+    for (int index = 0; index < gdiTableEntries; ++index) used += table[index].type != 0;
+    return used;
+}
 
 DWORD CountThreads() {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
@@ -56,13 +122,19 @@ ProcessResources MeasureProcessResources() {
     HANDLE process = GetCurrentProcess();
     counts.threads = CountThreads();
     GetProcessHandleCount(process, &counts.handles);
+    if (!counts.handles)
+        counts.handles = CountHandlesInSystemList();
     counts.userObjects = GetGuiResources(process, GR_USEROBJECTS);
     counts.gdiObjects = GetGuiResources(process, GR_GDIOBJECTS);
+    if (!counts.gdiObjects && RunningUnderWine())
+        counts.gdiObjects = CountWineGdiObjects();
     counts.windows = CountWindows();
     PROCESS_MEMORY_COUNTERS_EX memory = {};
     memory.cb = sizeof memory;
-    if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory))
-        counts.privateBytes = memory.PrivateUsage;
+    if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
+        // Wine leaves the private figure at 0 and gives the same one as the committed memory.
+        counts.privateBytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
+    }
     return counts;
 }
 
