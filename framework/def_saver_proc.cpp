@@ -1,5 +1,6 @@
 // The default procedure of every saver window: when the saver closes, the password before it does, the system
 // commands it swallows, the timer-thread protocol, and the end of the run's message loop.
+#include "framework/creation_record.h"
 #include "framework/credit_flash.h"
 #include "framework/framework.h"
 #include "framework/monitor/monitor_styles.h"
@@ -58,6 +59,7 @@ LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
     startTick = GetTickCount();
     dialogActive = 0;
     if (creation->lpCreateParams) {
+        OwnedCreationRecord::NoteTaken(creation->lpCreateParams);
         delete static_cast<SaverCreateParam*>(creation->lpCreateParams);
         creation->lpCreateParams = nullptr;
     }

@@ -55,6 +55,9 @@ int UnregisterControls();
 int RunSaver(HINSTANCE instance, const SaverHooks& hooks);
 // Registers the saver window class "KeScreenSaverClass" of the window-procedure style with the saver's procedure.
 ATOM RegisterSaverClass(HINSTANCE instance, WNDPROC saverProc);
+// Registers a saver window class: redrawn whole on resizing, no icon, cursor or menu (DefSaverProc sets the
+// cursor), the stock brush as its background.
+ATOM RegisterSaverWindowClass(HINSTANCE instance, const char* className, WNDPROC procedure, int stockBrush);
 // Waits up to 10 s for the run's timer threads, reports any left, and empties the list.
 void WaitForTimerThreads();
 int DispatchCommandLine();

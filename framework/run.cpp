@@ -118,14 +118,18 @@ int ScrExecuteWndProc(HINSTANCE instance, WNDPROC saverProc, DLGPROC pageProc, v
 }
 
 ATOM RegisterSaverClass(HINSTANCE instance, WNDPROC saverProc) {
+    // The saver draws everything itself; a hollow brush keeps the system from erasing over its picture.
+    return RegisterSaverWindowClass(instance, "KeScreenSaverClass", saverProc, NULL_BRUSH);
+}
+
+ATOM RegisterSaverWindowClass(HINSTANCE instance, const char* className, WNDPROC procedure, int stockBrush) {
     WNDCLASSEXA saverClass = {};
     saverClass.cbSize = sizeof saverClass;
     saverClass.style = CS_HREDRAW | CS_VREDRAW;
-    saverClass.lpfnWndProc = saverProc;
+    saverClass.lpfnWndProc = procedure;
     saverClass.hInstance = instance;
-    // The saver draws everything itself; a hollow brush keeps the system from erasing over its picture.
-    saverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    saverClass.lpszClassName = "KeScreenSaverClass";
+    saverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(stockBrush));
+    saverClass.lpszClassName = className;
     return RegisterClassExA(&saverClass);
 }
 

@@ -1,8 +1,9 @@
-// The saver windows of the window-procedure style: full screen, command-line preview, and previews in windows
-// of the program's own.
+// The saver windows: the creation record every entry style fills, the full-screen and command-line preview
+// windows of the window-procedure style, and previews in windows of the program's own.
 #include "framework/framework.h"
 #include "framework/monitor/monitor_styles.h"
 
+#include "framework/creation_record.h"
 #include "framework/prefs.h"
 #include "framework/saver_create_param.h"
 #include "framework/trace.h"
@@ -18,30 +19,82 @@ SaverCreateParam* NewCreateParam(INT32 windowMode) {
     return param;
 }
 
+void FillFullScreenGeometry(CREATESTRUCTA* record) {
+    record->cx = GetSystemMetrics(SM_CXSCREEN);
+    record->cy = GetSystemMetrics(SM_CYSCREEN);
+    record->dwExStyle = WS_EX_TOPMOST;
+    record->style = WS_POPUP | WS_VISIBLE;
+    if (currentPrefs.debugWindow) {
+        record->dwExStyle = 0;
+        record->style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+        record->cx /= 6;
+        record->cy /= 6;
+    }
+}
+
+void FillPreviewGeometry(CREATESTRUCTA* record, HWND parent) {
+    RECT outer = {};
+    GetWindowRect(parent, &outer);
+    record->cx = outer.right - outer.left;
+    record->cy = outer.bottom - outer.top;
+    record->dwExStyle = 0;
+    record->style = WS_CHILD | WS_VISIBLE;
+    record->hwndParent = parent;
+}
+
 }  // namespace
 
-HWND CreateFullScreenWindow() {
-    int width = GetSystemMetrics(SM_CXSCREEN);
-    int height = GetSystemMetrics(SM_CYSCREEN);
-    DWORD exStyle = WS_EX_TOPMOST;
-    DWORD style = WS_POPUP | WS_VISIBLE;
-    if (currentPrefs.debugWindow) {
-        exStyle = 0;
-        style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-        width /= 6;
-        height /= 6;
+OwnedCreationRecord* OwnedCreationRecord::innermost_ = nullptr;
+
+void FillCreationRecord(CREATESTRUCTA* record, INT32 windowMode, HWND parent, const char* className) {
+    *record = CREATESTRUCTA();
+    if (windowMode == saverWindowFullScreen) {
+        FillFullScreenGeometry(record);
+        record->lpszName = "SaverWindow";
+    } else {
+        FillPreviewGeometry(record, parent);
+        record->lpszName = "SaverPreview";
     }
-    SaverCreateParam* param = NewCreateParam(saverWindowFullScreen);
-    return CreateWindowExA(exStyle, saverClassName, "SaverWindow", style, 0, 0, width, height, nullptr, nullptr,
-                           programInstance, param);
+    record->lpszClass = className;
+    record->hInstance = programInstance;
+    record->lpCreateParams = NewCreateParam(windowMode);
+}
+
+HWND CreateFromRecord(const CREATESTRUCTA& record) {
+    return CreateWindowExA(record.dwExStyle, record.lpszClass, record.lpszName, record.style, record.x, record.y,
+                           record.cx, record.cy, record.hwndParent, record.hMenu, record.hInstance,
+                           record.lpCreateParams);
+}
+
+OwnedCreationRecord::OwnedCreationRecord(INT32 windowMode, HWND parent, const char* className) : outer_(innermost_) {
+    FillCreationRecord(&record_, windowMode, parent, className);
+    param_ = static_cast<SaverCreateParam*>(record_.lpCreateParams);
+    innermost_ = this;
+}
+
+OwnedCreationRecord::~OwnedCreationRecord() {
+    innermost_ = outer_;
+    delete param_;
+}
+
+void OwnedCreationRecord::NoteTaken(const void* param) {
+    for (OwnedCreationRecord* record = innermost_; record; record = record->outer_) {
+        if (record->param_ == param)
+            record->param_ = nullptr;
+    }
+}
+
+HWND CreateFullScreenWindow() {
+    CREATESTRUCTA record;
+    FillCreationRecord(&record, saverWindowFullScreen, nullptr, saverClassName);
+    return CreateFromRecord(record);
 }
 
 HWND CreatePreviewWindow(HWND parent, int inMonitor) {
-    RECT outer = {};
-    GetWindowRect(parent, &outer);
-    SaverCreateParam* param = NewCreateParam(inMonitor ? saverWindowInMonitor : saverWindowCommandLinePreview);
-    return CreateWindowExA(0, saverClassName, "SaverPreview", WS_CHILD | WS_VISIBLE, 0, 0, outer.right - outer.left,
-                           outer.bottom - outer.top, parent, nullptr, programInstance, param);
+    CREATESTRUCTA record;
+    FillCreationRecord(&record, inMonitor ? saverWindowInMonitor : saverWindowCommandLinePreview, parent,
+                       saverClassName);
+    return CreateFromRecord(record);
 }
 
 HWND CreatePreview(HWND window) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <custcntl.h>
+#include <prsht.h>
 
 #include <stddef.h>
 
@@ -15,6 +16,20 @@ enum : UINT {
     SCRM_TIMER = 0x8003,            // result: milliseconds until the next tick, 0 at once, -1 stop
     SCRM_DIALOGACTIVE = 0x8004,     // wParam 1 when a dialog opens over the saver, 0 when it has closed
     SCRINTERNAL_HADENOUGH = 0x8009  // wParam 0 tick request, 1 stop the thread, 2 start it
+};
+
+// Messages the message style sends to the program's host window before it does the work itself. A result of 0
+// means that the host did not handle the message. The creation messages carry the window mode in wParam and a
+// creation record (CREATESTRUCTA*) in lParam; a host that makes the window answers it.
+enum : UINT {
+    SCRM_HOST_CREATEMONITORPREVIEW = 0x8064,  // wParam 1
+    SCRM_HOST_CREATECMDPREVIEW = 0x8065,      // wParam 2
+    SCRM_HOST_CREATEPREVIEW = 0x8066,         // wParam 1 or 2
+    SCRM_HOST_CREATEFULLSCREEN = 0x8067,      // wParam 0
+    SCRM_HOST_CREATEWINDOW = 0x8068,          // wParam 0, 1 or 2
+    SCRM_HOST_CONFIG = 0x8069,                // wParam host dialog, lParam PROPSHEETHEADERA*; non-zero: sheet run
+    SCRM_HOST_ABOUT = 0x806A,                 // wParam parent window; non-zero: About box shown
+    SCRM_HOST_CHANGEPASSWORD = 0x806B         // wParam parent window; non-zero: password changed
 };
 
 // The program's choices about how the framework behaves. Flags are 0 off, anything else on.
@@ -68,6 +83,22 @@ SaverPrefs* ScrGetPrefs();
 void ScrSetPrefs(SaverPrefs* prefs);
 int ScrExecuteWndProc(HINSTANCE instance, WNDPROC saverProc, DLGPROC configPageProc, void (*initProc)(HINSTANCE),
                       INT32 reserved);
+
+// The callback style. Every callback is optional. The creation callback gets the window mode (0 full screen,
+// 1 preview in a monitor control, 2 command-line preview) and a creation record filled by the framework; it makes
+// the window, passing the record's lpCreateParams on as the creation parameter, and returns it (none: the mode
+// fails). The other three return 9 to ask for the framework's own behaviour; any other value is their result.
+using SaverCreateCallback = HWND (*)(int windowMode, CREATESTRUCTA* record);
+using SaverConfigCallback = int (*)(HWND hostDialog, PROPSHEETHEADERA* header, int activeConfig);
+using SaverAboutCallback = int (*)(HWND parent);
+using SaverChangePasswordCallback = int (*)(HWND parent);
+enum : int { SCR_USEDEFAULT = 9 };
+int ScrExecuteCallbacks(HINSTANCE instance, SaverCreateCallback createCallback, SaverConfigCallback configCallback,
+                        SaverAboutCallback aboutCallback, SaverChangePasswordCallback changePasswordCallback);
+// The message style: the framework asks the host window with the SCRM_HOST_ messages first.
+int ScrExecuteMessages(HINSTANCE instance, HWND hostWindow);
+// A default procedure for the message style's host window: it handles none of the host messages.
+LRESULT CALLBACK SaverHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HWND CreatePreview(HWND window);
 LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void ScrStartTimer(HWND window);

@@ -39,6 +39,8 @@ function(veltrix_standin_program target output_name source)
 endfunction()
 file(GLOB STANDIN_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/standins/standins.cmake)
 include(${STANDIN_CMAKE})
+file(GLOB TEST_SAVERS_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/savers/savers.cmake)
+include(${TEST_SAVERS_CMAKE})
 
 file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
 # The scene again under Wine: only this build rounds with the x87 unit the product uses.
@@ -46,12 +48,13 @@ list(APPEND TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/native/fractal_scene_test.cpp
 file(GLOB SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_executable(veltrix_tests ${TEST_SOURCES} ${SUPPORT_SOURCES} ${RESOURCE_SCRIPT})
 veltrix_target_setup(veltrix_tests)
-add_dependencies(veltrix_tests veltrix_art veltrix_testbuild ${VELTRIX_STANDINS})
+add_dependencies(veltrix_tests veltrix_art veltrix_testbuild ${VELTRIX_STANDINS} ${VELTRIX_TEST_SAVERS})
 target_include_directories(veltrix_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(veltrix_tests PRIVATE
     VELTRIX_PRODUCT_DIR="${VELTRIX_PRODUCT_DIR}"
     VELTRIX_TESTBUILD_DIR="${CMAKE_BINARY_DIR}/program"
-    VELTRIX_STANDIN_DIR="${CMAKE_BINARY_DIR}/standins")
+    VELTRIX_STANDIN_DIR="${CMAKE_BINARY_DIR}/standins"
+    VELTRIX_TEST_SAVERS_DIR="${CMAKE_BINARY_DIR}/savers")
 target_link_options(veltrix_tests PRIVATE -static)
 target_link_libraries(veltrix_tests PRIVATE veltrix_core gtest_main version psapi ntdll)
 gtest_discover_tests(veltrix_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES

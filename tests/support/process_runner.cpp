@@ -268,6 +268,10 @@ std::string StandinPath(const char* fileName) {
     return WindowsPath(std::string(VELTRIX_STANDIN_DIR "/") + fileName);
 }
 
+std::string TestSaverPath(const char* fileName) {
+    return WindowsPath(std::string(VELTRIX_TEST_SAVERS_DIR "/") + fileName);
+}
+
 std::string StageProgram(const std::string& program, const std::vector<std::string>& standins,
                          const std::string& folderName) {
     char temp[MAX_PATH];

@@ -62,6 +62,8 @@ ProcessResult RunProcess(const std::string& program, const std::string& commandL
 std::string ProductProgram();
 std::string TestBuildProgram();
 std::string StandinPath(const char* fileName);
+// Our own savers of the callback and message entry styles.
+std::string TestSaverPath(const char* fileName);
 // The whole content of a text file, empty when there is none (the stand-ins' logs).
 std::string ReadTextFile(const std::string& path);
 // A Unix path as Wine's Z: drive sees it.

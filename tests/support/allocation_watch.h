@@ -1,0 +1,13 @@
+// Watches the C++ allocations of one size that the calling thread makes and frees, to show that what the
+// framework allocates for a window is freed exactly once. The test program's operator new and delete are ours.
+// Everything of that size the thread allocates counts: keep the watched stretch to the call under test.
+#pragma once
+
+#include <stddef.h>
+
+namespace AllocationWatch {
+void Start(size_t size);  // from now on, allocations of this size on this thread are watched
+void Stop();
+int Live();         // watched allocations not freed yet
+int DoubleFrees();  // frees of a watched allocation that had already been freed (the second free is skipped)
+}  // namespace AllocationWatch
