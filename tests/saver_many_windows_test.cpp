@@ -121,8 +121,8 @@ TEST_F(ManySaverWindows, PreviewsComingAndGoingLeaveNothingBehind) {
     EXPECT_LE(after.userObjects, before.userObjects);
     EXPECT_LE(after.gdiObjects, before.gdiObjects);
     EXPECT_LE(after.windows, before.windows);
-    // The private bytes are shown but not held: under Wine every DirectDraw object that is made and released to
-    // its last reference leaves megabytes of its OpenGL adapter behind, which no program can give back.
+    // The private bytes are shown but not held here: under Wine the DirectDraw objects, each released to its last
+    // reference, leave memory of their OpenGL adapters behind for the first fifty or so, and only then level off.
 }
 
 TEST_F(ManySaverWindows, TwoPreviewsAtOnceDrawWithDevicesOfTheirOwn) {
