@@ -14,7 +14,7 @@ constexpr LRESULT framePeriodMs = 5;
 constexpr DWORD fadeAlpha = 80;
 constexpr DWORD pointListFlags = D3DDP_DONOTCLIP | D3DDP_DONOTUPDATEEXTENTS | D3DDP_DONOTLIGHT;  // 0x1C
 constexpr DWORD fanFlags = D3DDP_DONOTUPDATEEXTENTS | D3DDP_DONOTLIGHT;                          // 0x18
-constexpr UINT drawFrameMessage = WM_USER + 1;  // a message of the saver's own class
+constexpr UINT drawFrameMessage = WM_USER + 1;                                                   // our class's own
 constexpr DWORD vertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;                                   // 0x44
 
 // What one saver window draws with. A process can hold several saver windows at once (a dialog with a previewing
@@ -23,10 +23,9 @@ struct SaverWindowState {
     bool fullScreen = false;    // the window has no parent
     bool settingUp = false;     // from the first tick until the first frame is drawn, or set-up failed
     bool switchedAway = false;  // another program came to the front while setting up
-    bool ready = false;         // set-up is done; later ticks only invalidate
     bool framePosted = false;   // a drawFrameMessage is on its way
     D3DFramework framework;     // its device is none when creation failed
-    std::unique_ptr<FractalScene> scene;
+    std::unique_ptr<FractalScene> scene;  // made by the set-up; later ticks only invalidate
 };
 
 // The driver list of a set-up is process-wide. A tick of another saver window can arrive while a set-up waits on
@@ -102,7 +101,6 @@ LRESULT OnFirstTick(SaverWindowState& state, HWND window) {
     state.switchedAway = false;
     state.fullScreen ? SetUpFullScreen(state, window) : SetUpWindowed(state, window);
     state.scene.reset(new FractalScene(SceneRectOf(state.framework.viewRect)));
-    state.ready = true;
     setUpInProgress = false;
     // Without a device no frame will ever end the set-up.
     if (!state.framework.device)
@@ -112,7 +110,7 @@ LRESULT OnFirstTick(SaverWindowState& state, HWND window) {
 }
 
 LRESULT OnTick(SaverWindowState& state, HWND window) {
-    if (!state.ready)
+    if (!state.scene)
         return OnFirstTick(state, window);
     InvalidateRect(window, nullptr, TRUE);
     // The system offers the paint of the first window that needs one, and a saver whose frame takes longer than its

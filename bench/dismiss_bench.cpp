@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/veltrix.h"
+#include "support/process_list.h"
 
 namespace {
 
@@ -48,22 +49,14 @@ int RunInProcess() {
     return 0;
 }
 
-struct Found {
-    DWORD processId;
-    HWND window;
-};
-
-BOOL CALLBACK FindSaver(HWND window, LPARAM context) {
-    Found* found = reinterpret_cast<Found*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char title[32] = "";
-    GetWindowTextA(window, title, sizeof title);
-    if (owner == found->processId && lstrcmpA(title, "SaverWindow") == 0) {
-        found->window = window;
-        return FALSE;
+HWND SaverWindowOf(DWORD processId) {
+    for (HWND window : TopLevelWindowsOf(processId)) {
+        char title[32] = "";
+        GetWindowTextA(window, title, sizeof title);
+        if (lstrcmpA(title, "SaverWindow") == 0)
+            return window;
     }
-    return TRUE;
+    return nullptr;
 }
 
 double KeyToExit(const std::string& program) {
@@ -75,13 +68,13 @@ double KeyToExit(const std::string& program) {
                         &process)) {
         return -1;
     }
-    Found found{process.dwProcessId, nullptr};
-    for (int attempt = 0; attempt < 500 && !found.window; ++attempt) {
+    HWND saver = nullptr;
+    for (int attempt = 0; attempt < 500 && !saver; ++attempt) {
         Sleep(20);
-        EnumWindows(FindSaver, reinterpret_cast<LPARAM>(&found));
+        saver = SaverWindowOf(process.dwProcessId);
     }
     Sleep(settleMs);
-    SetForegroundWindow(found.window);
+    SetForegroundWindow(saver);
     INPUT key[2] = {};
     key[0].type = INPUT_KEYBOARD;
     key[0].ki.wVk = 'Q';

@@ -24,7 +24,6 @@ namespace {
 constexpr int warmingRounds = 5;
 constexpr DWORD setUpTimeoutMs = 15000;
 constexpr DWORD drawingMs = 40;          // several frames at the saver's 5 ms period
-constexpr DWORD threadsEndTimeoutMs = 5000;
 
 void PumpFor(DWORD milliseconds) {
     DWORD start = GetTickCount();
@@ -51,13 +50,6 @@ bool PreviewRound() {
     return drew;
 }
 
-// The timer threads of closed previews end a moment after their dialog.
-ProcessResources SettledResources(DWORD threadsBefore) {
-    PumpMessagesUntil([&] { return MeasureProcessResources().threads <= threadsBefore; }, threadsEndTimeoutMs);
-    PumpFor(50);
-    return MeasureProcessResources();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,7 +58,7 @@ int main(int argc, char** argv) {
     UseFractalSaverWindows();
 
     for (int round = 0; round < warmingRounds; ++round) PreviewRound();
-    const ProcessResources before = SettledResources(MeasureProcessResources().threads);
+    const ProcessResources before = MeasureSettledResources(CountProcessThreads());
     printf("%d rounds after %d warming rounds\n", rounds, warmingRounds);
 
     std::vector<double> roundMs;
@@ -79,7 +71,7 @@ int main(int argc, char** argv) {
             ++failed;
         roundMs.push_back(MillisecondsSince(start));
         if (round % (rounds >= 4 ? rounds / 4 : 1) == 0 || round == rounds) {
-            after = SettledResources(before.threads);
+            after = MeasureSettledResources(before.threads);
             printf("\nafter round %d:\n%s", round, DescribeResourceChange(before, after).c_str());
             fflush(stdout);
         }

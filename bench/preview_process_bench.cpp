@@ -7,7 +7,6 @@
 //   (default 0: at once); the program defaults to the veltrix.scr next to this program.
 // Exit code 0 when every process ended with 2 within 5 s of its host's end, else 1.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,6 +14,10 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "stopwatch.h"
+#include "support/process_list.h"
+#include "support/pump.h"
 
 namespace {
 
@@ -26,22 +29,6 @@ constexpr int hostHeight = 112;
 constexpr int hostColumns = 6;
 constexpr char hostClass[] = "VeltrixBenchPreviewHost";
 constexpr char programName[] = "veltrix.scr";
-
-LARGE_INTEGER frequency;
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-}
-
-double MillisecondsBetween(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-    return double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-double MillisecondsSince(const LARGE_INTEGER& from) {
-    return MillisecondsBetween(from, Now());
-}
 
 struct Options {
     std::string program;
@@ -107,7 +94,7 @@ public:
         std::string commandLine = "\"" + options.program + "\" /p " + number;
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
-        launched_ = Now();
+        launched_ = StopwatchNow();
         if (!CreateProcessA(options.program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                             &startup, &process_)) {
             fprintf(stderr, "run %d: cannot start %s (%lu)\n", run, options.program.c_str(), GetLastError());
@@ -147,7 +134,7 @@ private:
 
     bool AdvanceAwaitingPreview() {
         if (FindWindowExA(host_, nullptr, "KeScreenSaverClass", "SaverPreview")) {
-            previewShown_ = Now();
+            previewShown_ = StopwatchNow();
             result_.previewMs = MillisecondsBetween(launched_, previewShown_);
             stage_ = Stage::HoldingHost;
             if (options_->holdMs == 0)
@@ -165,7 +152,7 @@ private:
 
     void DestroyHost() {
         GetSystemTimeAsFileTime(&hostDestroyedAt_);
-        hostDestroyed_ = Now();
+        hostDestroyed_ = StopwatchNow();
         DestroyWindow(host_);
         host_ = nullptr;
         result_.destroyCallMs = MillisecondsSince(hostDestroyed_);
@@ -226,15 +213,6 @@ private:
     Result result_;
 };
 
-void PumpMessages() {
-    const DWORD start = GetTickCount();
-    MSG message;
-    while (GetTickCount() - start < pumpBudgetMs && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
 // Waits until a running process ends, a message arrives for our windows, or a few milliseconds have passed.
 void WaitForSomething(const std::vector<PreviewRun>& runs) {
     std::vector<HANDLE> processes;
@@ -282,7 +260,7 @@ BenchRun RunAll(const Options& options) {
             bench.seenAtFirst = ProgramProcesses(false);
         }
         WaitForSomething(runs);
-        PumpMessages();
+        PumpQueuedMessages(pumpBudgetMs);
         for (PreviewRun& run : runs) {
             if (run.Advance()) {
                 results.push_back(run.Final());
@@ -300,34 +278,26 @@ BenchRun RunAll(const Options& options) {
 // ended, so that a failed run leaves nothing behind.
 LeftOver ProgramProcesses(bool endOurs) {
     LeftOver left;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) {
+    std::vector<ListedProcess> programs;
+    if (!ListProcessesNamed(programName, &programs)) {
         fprintf(stderr, "no process snapshot (%lu)\n", GetLastError());
         return left;
     }
     left.ours = left.namedLikeUs = 0;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        const char* baseName = strrchr(entry.szExeFile, '\\');
-        baseName = baseName ? baseName + 1 : entry.szExeFile;
-        if (lstrcmpiA(baseName, programName) != 0)
-            continue;
+    for (const ListedProcess& program : programs) {
         ++left.namedLikeUs;
-        if (entry.th32ParentProcessID == GetCurrentProcessId())
-            ++left.ours;
+        const bool ours = program.parentId == GetCurrentProcessId();
+        left.ours += ours;
         if (!endOurs)
             continue;
-        printf("  left running: process %lu %s (parent %lu)\n", entry.th32ProcessID, entry.szExeFile,
-               entry.th32ParentProcessID);
-        if (entry.th32ParentProcessID != GetCurrentProcessId())
+        printf("  left running: process %lu %s (parent %lu)\n", program.processId, programName, program.parentId);
+        if (!ours)
             continue;
-        if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)) {
+        if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, program.processId)) {
             TerminateProcess(process, 3);
             CloseHandle(process);
         }
     }
-    CloseHandle(snapshot);
     return left;
 }
 
@@ -436,7 +406,6 @@ int main(int argc, char** argv) {
                programName);
         return 1;
     }
-    QueryPerformanceFrequency(&frequency);
     if (!RegisterHostClass()) {
         fprintf(stderr, "cannot register the host window class (%lu)\n", GetLastError());
         return 1;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "stopwatch.h"
+#include "support/process_list.h"
 
 namespace {
 
@@ -209,21 +210,6 @@ private:
     DWORD* pixels_ = nullptr;
 };
 
-struct WindowsOf {
-    DWORD processId;
-    int closed;
-};
-
-BOOL CALLBACK CloseWindowOf(HWND window, LPARAM context) {
-    auto* windows = reinterpret_cast<WindowsOf*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == windows->processId && IsWindowVisible(window)) {
-        PostMessageA(window, WM_CLOSE, 0, 0);
-        ++windows->closed;
-    }
-    return TRUE;
-}
 
 bool DesktopAtItsOwnSize(int width, int height) {
     return GetSystemMetrics(SM_CXSCREEN) == width && GetSystemMetrics(SM_CYSCREEN) == height;
@@ -232,8 +218,10 @@ bool DesktopAtItsOwnSize(int width, int height) {
 // Closes the program's windows, waits (bounded) for it to end, kills it if it does not, and waits for the desktop
 // to come back to its own size so that every run starts from the same screen.
 void EndProgram(const PROCESS_INFORMATION& process, int desktopWidth, int desktopHeight) {
-    WindowsOf windows{process.dwProcessId, 0};
-    EnumWindows(CloseWindowOf, reinterpret_cast<LPARAM>(&windows));
+    for (HWND window : TopLevelWindowsOf(process.dwProcessId)) {
+        if (IsWindowVisible(window))
+            PostMessageA(window, WM_CLOSE, 0, 0);
+    }
     if (WaitForSingleObject(process.hProcess, endTimeoutMs) != WAIT_OBJECT_0) {
         fprintf(stderr, "  the program did not end after WM_CLOSE; killed\n");
         TerminateProcess(process.hProcess, 3);

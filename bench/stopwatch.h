@@ -9,8 +9,12 @@ inline LARGE_INTEGER StopwatchNow() {
     return now;
 }
 
-inline double MillisecondsSince(const LARGE_INTEGER& start) {
+inline double MillisecondsBetween(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    return double(StopwatchNow().QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart);
+    return double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+inline double MillisecondsSince(const LARGE_INTEGER& start) {
+    return MillisecondsBetween(start, StopwatchNow());
 }

@@ -5,7 +5,6 @@
 
 #include "framework/config/config.h"
 #include "framework/creation_record.h"
-#include "resources/resource_ids.h"
 
 namespace {
 
@@ -46,14 +45,10 @@ INT32 PreviewMode(int inMonitor) {
     return inMonitor ? saverWindowInMonitor : saverWindowCommandLinePreview;
 }
 
-// The host dialog keeps its ConfigHostParam in its user data: mode 1 is the active configuration.
+// Mode 1 of the host dialog is the active configuration.
 int ActiveConfigFlag(HWND hostDialog) {
-    const auto* param = reinterpret_cast<const ConfigHostParam*>(GetWindowLongA(hostDialog, GWL_USERDATA));
+    const ConfigHostParam* param = HostParamOf(hostDialog);
     return param ? param->mode : 0;
-}
-
-int ShowFrameworkAbout(HWND parent) {
-    return static_cast<int>(DialogBoxParamA(frameworkInstance, MAKEINTRESOURCEA(IDD_ABOUT), parent, AboutDlgProc, 0));
 }
 
 // --- The callback style's hooks ---
@@ -94,7 +89,8 @@ int OverrideOrDefault(int (*override)(HWND parent), HWND parent, int (*framework
 }
 
 int CallbackShowAbout(HWND parent) {
-    return OverrideOrDefault(aboutCallback, parent, ShowFrameworkAbout);
+    // With ownAboutDialog cleared, this is the framework's own About box.
+    return OverrideOrDefault(aboutCallback, parent, ShowAboutBox);
 }
 
 int CallbackChangePassword(HWND parent) {
@@ -144,7 +140,7 @@ int HostRunConfigSheet(HWND hostDialog, PROPSHEETHEADERA* header) {
 int HostShowAbout(HWND parent) {
     if (HostHandled(SCRM_HOST_ABOUT, reinterpret_cast<WPARAM>(parent)))
         return 1;
-    return ShowFrameworkAbout(parent);
+    return ShowAboutBox(parent);
 }
 
 int HostChangePassword(HWND parent) {

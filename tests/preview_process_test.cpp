@@ -1,11 +1,10 @@
 // Several command-line previews at once, each inside a host window of ours as the system's display dialog makes
 // them: destroying a host ends its preview's process with 2, and afterwards no process of the program is left
 // running, as a task list would show it.
+#include "support/process_list.h"
 #include "support/process_runner.h"
 #include "support/screen_pixels.h"
 #include "support/veltrix_test.h"
-
-#include <tlhelp32.h>
 
 #include <array>
 
@@ -21,19 +20,11 @@ constexpr std::array<DWORD, previewCount> hostHoldMs = {0, 0, 300, 600, 1000, 20
 // How many processes of the program whose parent is this process the system's process list shows; -1 when it
 // cannot be read.
 int RunningProgramsOfOurs() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    std::vector<ListedProcess> programs;
+    if (!ListProcessesNamed("veltrix.scr", &programs))
         return -1;
     int count = 0;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        const char* baseName = strrchr(entry.szExeFile, '\\');
-        baseName = baseName ? baseName + 1 : entry.szExeFile;
-        if (entry.th32ParentProcessID == GetCurrentProcessId() && lstrcmpiA(baseName, "veltrix.scr") == 0)
-            ++count;
-    }
-    CloseHandle(snapshot);
+    for (const ListedProcess& program : programs) count += program.parentId == GetCurrentProcessId();
     return count;
 }
 

@@ -1,12 +1,15 @@
 // The real program, started as the system starts a screen saver: exact command lines, exit codes, windows, traces.
 #include "resources/resource_ids.h"
 #include "support/config_sheet.h"
+#include "support/process_list.h"
 #include "support/process_runner.h"
 #include "support/screen_pixels.h"
 #include "support/veltrix_test.h"
 
 #include <commctrl.h>
 #include <prsht.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,18 +40,10 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Builds, Program, ::testing::Values("product", "testbuild"));
 
-struct TopLevelCount {
-    DWORD processId;
-    int visible;
-};
-
-BOOL CALLBACK CountVisible(HWND window, LPARAM context) {
-    auto* count = reinterpret_cast<TopLevelCount*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == count->processId && IsWindowVisible(window))
-        ++count->visible;
-    return TRUE;
+int VisibleWindowsOf(DWORD processId) {
+    int visible = 0;
+    for (HWND window : TopLevelWindowsOf(processId)) visible += IsWindowVisible(window) != FALSE;
+    return visible;
 }
 
 class FailingCommandLine : public VeltrixTest, public ::testing::WithParamInterface<const char*> {};
@@ -59,9 +54,7 @@ TEST_P(FailingCommandLine, EndsWithTwoAndShowsNothing) {
     ASSERT_TRUE(child.Start(ProductProgram(), commandLine));
     int mostVisible = 0;
     while (!child.Finished()) {
-        TopLevelCount count{child.ProcessId(), 0};
-        EnumWindows(CountVisible, reinterpret_cast<LPARAM>(&count));
-        mostVisible = count.visible > mostVisible ? count.visible : mostVisible;
+        mostVisible = std::max(mostVisible, VisibleWindowsOf(child.ProcessId()));
         Sleep(5);
     }
     ProcessResult result = child.Wait();

@@ -85,13 +85,6 @@ protected:
         DestroyWindow(dialogs_.back());
     }
 
-    // What the process holds once the timer threads of closed previews have had time to end.
-    ProcessResources SettledResources(DWORD threads) {
-        PumpUntil([&] { return MeasureProcessResources().threads <= threads; }, 5000);
-        PumpFor(50);
-        return MeasureProcessResources();
-    }
-
     std::vector<HWND> dialogs_;
 };
 
@@ -112,9 +105,9 @@ TEST_F(ManySaverWindows, ADialogOpenedAndClosedFiftyTimesDrawsEachTime) {
 TEST_F(ManySaverWindows, PreviewsComingAndGoingLeaveNothingBehind) {
     // The first rounds load the drivers and fill the caches that stay for the life of the process.
     for (int round = 0; round < 3; ++round) PreviewRound();
-    const ProcessResources before = SettledResources(MeasureProcessResources().threads);
+    const ProcessResources before = MeasureSettledResources(CountProcessThreads());
     for (int round = 0; round < 30; ++round) PreviewRound();
-    const ProcessResources after = SettledResources(before.threads);
+    const ProcessResources after = MeasureSettledResources(before.threads);
     SCOPED_TRACE(DescribeResourceChange(before, after));
     EXPECT_LE(after.threads, before.threads);
     EXPECT_LE(after.handles, before.handles);

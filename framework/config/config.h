@@ -17,6 +17,8 @@ struct ConfigHostParam {
 };
 
 INT_PTR CALLBACK ConfigHostDlgProc(HWND host, UINT message, WPARAM wParam, LPARAM lParam);
+// What the host dialog keeps in its user data from its WM_INITDIALOG on; none before.
+const ConfigHostParam* HostParamOf(HWND host);
 int CALLBACK SheetCallback(HWND sheet, UINT message, LPARAM lParam);
 LRESULT CALLBACK SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK UserPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

@@ -142,7 +142,7 @@ BOOL OnHostInitDialog(HWND host, ConfigHostParam* param) {
 }
 
 BOOL OnHostSettingsChanged(HWND host, const SettingsNotice* notice) {
-    const auto* param = reinterpret_cast<const ConfigHostParam*>(GetWindowLongA(host, GWL_USERDATA));
+    const ConfigHostParam* param = HostParamOf(host);
     if (!notice || !param)
         return TRUE;
     bool toOwner = (notice->code & noticeToOwner) != 0;
@@ -192,6 +192,10 @@ BOOL CALLBACK ForwardToPreview(HWND window, LPARAM lParam) {
 }
 
 }  // namespace
+
+const ConfigHostParam* HostParamOf(HWND host) {
+    return reinterpret_cast<const ConfigHostParam*>(GetWindowLongA(host, GWL_USERDATA));
+}
 
 int DoConfigDialog(HWND parent, int mode) {
     TraceLine("Veltrix: DoConfigDialog: starting...");

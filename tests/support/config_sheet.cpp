@@ -2,44 +2,35 @@
 
 #include <prsht.h>
 
+#include "support/process_list.h"
 #include "support/pump.h"
 
 #include <string>
 
 namespace {
 
-struct Search {
-    DWORD processId;
-    HWND owner;  // null: any top-level window
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
-    auto* search = reinterpret_cast<Search*>(lParam);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    if (processId != search->processId || !IsWindowVisible(window))
-        return TRUE;
+// owner null: any top-level window.
+bool IsShownDialog(HWND window, HWND owner, const char* title) {
+    if (!IsWindowVisible(window))
+        return false;
     // Only dialogs: reading another window's text sends it a message, and its thread may be waiting for us.
     char className[16] = "";
     GetClassNameA(window, className, sizeof className);
     if (std::string(className) != "#32770")
-        return TRUE;
-    if (search->owner && GetWindow(window, GW_OWNER) != search->owner)
-        return TRUE;
-    char title[100] = "";
-    GetWindowTextA(window, title, sizeof title);
-    if (std::string(title) != search->title)
-        return TRUE;
-    search->found = window;
-    return FALSE;
+        return false;
+    if (owner && GetWindow(window, GW_OWNER) != owner)
+        return false;
+    char windowTitle[100] = "";
+    GetWindowTextA(window, windowTitle, sizeof windowTitle);
+    return std::string(windowTitle) == title;
 }
 
 HWND FindShown(DWORD processId, HWND owner, const char* title) {
-    Search search = {processId, owner, title, nullptr};
-    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    for (HWND window : TopLevelWindowsOf(processId)) {
+        if (IsShownDialog(window, owner, title))
+            return window;
+    }
+    return nullptr;
 }
 
 template <typename Found>

@@ -1,5 +1,8 @@
 #include "support/process_resources.h"
 
+#include "support/process_list.h"
+#include "support/pump.h"
+
 #include <psapi.h>
 #include <stdio.h>
 #include <tlhelp32.h>
@@ -72,7 +75,31 @@ DWORD CountWineGdiObjects() {
     return used;
 }
 
-DWORD CountThreads() {
+
+BOOL CALLBACK CountChildWindow(HWND, LPARAM counter) {
+    ++*reinterpret_cast<DWORD*>(counter);
+    return TRUE;
+}
+
+DWORD CountWindows() {
+    DWORD count = 0;
+    for (HWND window : TopLevelWindowsOf(GetCurrentProcessId())) {
+        ++count;
+        EnumChildWindows(window, CountChildWindow, reinterpret_cast<LPARAM>(&count));
+    }
+    return count;
+}
+
+void AppendLine(std::string& text, const char* name, unsigned long long before, unsigned long long after) {
+    char line[120];
+    snprintf(line, sizeof line, "%-14s %12llu %12llu %+12lld\n", name, before, after,
+             static_cast<long long>(after) - static_cast<long long>(before));
+    text += line;
+}
+
+}  // namespace
+
+DWORD CountProcessThreads() {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return 0;
@@ -87,40 +114,10 @@ DWORD CountThreads() {
     return count;
 }
 
-BOOL CALLBACK CountChildWindow(HWND, LPARAM counter) {
-    ++*reinterpret_cast<DWORD*>(counter);
-    return TRUE;
-}
-
-BOOL CALLBACK CountOwnWindow(HWND window, LPARAM counter) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == GetCurrentProcessId()) {
-        ++*reinterpret_cast<DWORD*>(counter);
-        EnumChildWindows(window, CountChildWindow, counter);
-    }
-    return TRUE;
-}
-
-DWORD CountWindows() {
-    DWORD count = 0;
-    EnumWindows(CountOwnWindow, reinterpret_cast<LPARAM>(&count));
-    return count;
-}
-
-void AppendLine(std::string& text, const char* name, unsigned long long before, unsigned long long after) {
-    char line[120];
-    snprintf(line, sizeof line, "%-14s %12llu %12llu %+12lld\n", name, before, after,
-             static_cast<long long>(after) - static_cast<long long>(before));
-    text += line;
-}
-
-}  // namespace
-
 ProcessResources MeasureProcessResources() {
     ProcessResources counts;
     HANDLE process = GetCurrentProcess();
-    counts.threads = CountThreads();
+    counts.threads = CountProcessThreads();
     GetProcessHandleCount(process, &counts.handles);
     if (!counts.handles)
         counts.handles = CountHandlesInSystemList();
@@ -136,6 +133,12 @@ ProcessResources MeasureProcessResources() {
         counts.privateBytes = memory.PrivateUsage ? memory.PrivateUsage : memory.PagefileUsage;
     }
     return counts;
+}
+
+ProcessResources MeasureSettledResources(DWORD threads, DWORD timeoutMs) {
+    PumpMessagesUntil([&] { return CountProcessThreads() <= threads; }, timeoutMs);
+    PumpQueuedMessages(50);
+    return MeasureProcessResources();
 }
 
 std::string DescribeResourceChange(const ProcessResources& before, const ProcessResources& after) {

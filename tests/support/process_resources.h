@@ -16,5 +16,10 @@ struct ProcessResources {
 };
 
 ProcessResources MeasureProcessResources();
+// The threads of this process: the first count, and the cheap one to wait on.
+DWORD CountProcessThreads();
+// Measures once the process is back to at most the given number of threads (timer threads of closed saver windows
+// end a moment after them), running this thread's messages meanwhile, for at most the time given.
+ProcessResources MeasureSettledResources(DWORD threads, DWORD timeoutMs = 5000);
 // One line per resource: its name, the two counts and the difference.
 std::string DescribeResourceChange(const ProcessResources& before, const ProcessResources& after);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/process_list.h"
 #include "support/trace_capture.h"
 
 struct ChildProcess::Shared {
@@ -129,28 +130,11 @@ DWORD WINAPI RunnerThread(void* context) {
     return 0;
 }
 
-struct WindowSearch {
-    DWORD processId;
-    const char* className;
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK FindChildWindow(HWND window, LPARAM context) {
-    WindowSearch* search = reinterpret_cast<WindowSearch*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId)
-        return TRUE;
-    char className[256] = "", title[256] = "";
-    GetClassNameA(window, className, sizeof className);
-    GetWindowTextA(window, title, sizeof title);
-    if (lstrcmpA(className, search->className) != 0)
-        return TRUE;
-    if (search->title && lstrcmpA(title, search->title) != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
+bool WindowIs(HWND window, const char* className, const char* title) {
+    char windowClass[256] = "", windowTitle[256] = "";
+    GetClassNameA(window, windowClass, sizeof windowClass);
+    GetWindowTextA(window, windowTitle, sizeof windowTitle);
+    return lstrcmpA(windowClass, className) == 0 && (!title || lstrcmpA(windowTitle, title) == 0);
 }
 
 }  // namespace
@@ -201,10 +185,10 @@ void ChildProcess::Terminate() {
 HWND ChildProcess::WaitForWindow(const char* className, const char* title, DWORD timeoutMs) const {
     DWORD start = GetTickCount();
     do {
-        WindowSearch search{ProcessId(), className, title, nullptr};
-        EnumWindows(FindChildWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
+        for (HWND window : TopLevelWindowsOf(ProcessId())) {
+            if (WindowIs(window, className, title))
+                return window;
+        }
         Sleep(20);
     } while (!Finished() && GetTickCount() - start < timeoutMs);
     return nullptr;
