@@ -1,12 +1,17 @@
 // The saver's own window procedure: it turns the framework's ticks into frames of the fractal.
 #include "app/saver_window.h"
 
+#include "app/d3d/child_windows.h"
 #include "app/d3d/d3d_framework.h"
 #include "app/d3d/enumeration.h"
 #include "app/fractal_scene.h"
 #include "framework/veltrix.h"
 
 #include <memory>
+
+#ifdef VELTRIX_TEST_MARKERS
+#include "tests/markers/test_markers.h"
+#endif
 
 namespace {
 
@@ -58,7 +63,9 @@ void SetUpFullScreen(SaverWindowState& state, HWND window) {
     mode.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
     mode.ddpfPixelFormat.dwFlags = DDPF_RGB;
     mode.ddpfPixelFormat.dwRGBBitCount = 16;
+    KeepChildrenAboveFrames(window);
     SetUpWith(state, window, SELECT_NOWINDOWED, &mode, FWC_FULLSCREEN | FWC_BACKBUFFER);
+    FitDrawableToWindow(window);
 }
 
 void SetUpWindowed(SaverWindowState& state, HWND window) {
@@ -163,6 +170,10 @@ void DrawFrame(SaverWindowState& state, HWND window) {
     // Each point adds its colour to what the render target already holds.
     if (scene.count > 0)
         device->DrawPrimitive(D3DPT_POINTLIST, vertexFormat, scene.vertices, scene.count, pointListFlags);
+#ifdef VELTRIX_TEST_MARKERS
+    if (TestMarkersWanted())
+        DrawTestMarkers(device, state.framework.viewRect);
+#endif
     device->EndScene();
     state.framework.ShowFrame();
 }

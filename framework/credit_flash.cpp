@@ -25,6 +25,7 @@ constexpr COLORREF creditColour = 0x02002090;
 struct FlashData {
     UINT_PTR timerId;  // 0 when no timer was made
     HFONT font;        // none when no font was made
+    bool painted;      // the credit has been drawn once
 };
 
 FlashData* GetFlashData(HWND window) {
@@ -88,12 +89,24 @@ void OnCreate(HWND window) {
     FitToCredit(window, font);
 }
 
+// The credit is on show for its whole time from the moment it is first drawn. A saver that sets up its display
+// first (a mode change takes a second or more) would otherwise leave little of it, or nothing, to be seen.
+void StartShowingTime(HWND window) {
+    FlashData* data = GetFlashData(window);
+    if (!data || data->painted)
+        return;
+    data->painted = true;
+    if (data->timerId)
+        data->timerId = SetTimer(window, flashTimerId, flashPeriodMs, nullptr);
+}
+
 void OnPaint(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     if (dc)
         PaintCredit(window, dc);
     EndPaint(window, &paint);
+    StartShowingTime(window);
 }
 
 void OnTimer(HWND window) {

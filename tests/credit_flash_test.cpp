@@ -236,6 +236,19 @@ TEST_F(CreditFlash, ClosesItselfOnItsTimerAndFreesItsData) {
     EXPECT_TRUE(IsWindow(saver));
 }
 
+// A saver busy setting up its display does not let the flash paint; the flash's time starts when it is first seen.
+TEST_F(CreditFlash, CountsItsTimeFromItsFirstPaint) {
+    HWND saver = MakeSaverWindow();
+    ShowCreditFlash(saver);
+    HWND flash = FlashOf(saver);
+    ASSERT_NE(flash, nullptr);
+    Sleep(2000);
+    RedrawWindow(flash, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_TRUE(IsWindow(flash)) << "closed less than its time after it was first drawn";
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(flash); }, 20000));
+}
+
 TEST_F(CreditFlash, GoesWithItsSaverWindow) {
     HWND saver = MakeSaverWindow();
     ShowCreditFlash(saver);

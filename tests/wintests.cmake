@@ -8,8 +8,11 @@ include(GoogleTest)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 # The framework and the saver as a library, so that the tests call them in-process.
-add_library(veltrix_core STATIC ${APP_SOURCES} ${FRAMEWORK_SOURCES} ${PLATFORM_FREE_SOURCES})
+add_library(veltrix_core STATIC ${APP_SOURCES} ${FRAMEWORK_SOURCES} ${PLATFORM_FREE_SOURCES}
+                               ${CMAKE_SOURCE_DIR}/tests/markers/test_markers.cpp)
 veltrix_target_setup(veltrix_core)
+# The test build can mark places of its picture for the tests that look at the screen.
+target_compile_definitions(veltrix_core PUBLIC VELTRIX_TEST_MARKERS)
 target_link_libraries(veltrix_core PUBLIC ${SYSTEM_LIBRARIES})
 
 # The program as built with the test compilers: the process tests can run it as well as the product build.
