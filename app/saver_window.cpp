@@ -3,8 +3,10 @@
 
 #include "app/d3d/child_windows.h"
 #include "app/d3d/d3d_framework.h"
+#include "app/d3d/gdi_present.h"
 #include "app/d3d/enumeration.h"
 #include "app/fractal_scene.h"
+#include "app/frame_pacer.h"
 #include "framework/veltrix.h"
 
 #include <memory>
@@ -29,6 +31,8 @@ struct SaverWindowState {
     bool settingUp = false;     // from the first tick until the first frame is drawn, or set-up failed
     bool switchedAway = false;  // another program came to the front while setting up
     bool framePosted = false;   // a drawFrameMessage is on its way
+    bool pacesFrames = false;   // full screen where the flip does not wait for the display's refresh
+    FramePacer pacer;           // then: one frame per refresh of the display mode
     D3DFramework framework;     // its device is none when creation failed
     std::unique_ptr<FractalScene> scene;  // made by the set-up; later ticks only invalidate
 };
@@ -66,6 +70,10 @@ void SetUpFullScreen(SaverWindowState& state, HWND window) {
     KeepChildrenAboveFrames(window);
     SetUpWith(state, window, SELECT_NOWINDOWED, &mode, FWC_FULLSCREEN | FWC_BACKBUFFER);
     FitDrawableToWindow(window);
+    // Under Wine a flip shows the frame at once instead of at the next vertical blank, so frames would come as
+    // fast as they can be drawn: the animation would race and the processor never rest.
+    state.pacesFrames = RunningUnderWine();
+    state.pacer = FramePacer(state.framework.refreshRate);
 }
 
 void SetUpWindowed(SaverWindowState& state, HWND window) {
@@ -116,9 +124,29 @@ LRESULT OnFirstTick(SaverWindowState& state, HWND window) {
     return framePeriodMs;
 }
 
+std::int64_t MicrosecondsNow() {
+    LARGE_INTEGER frequency, now;
+    if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&now) || frequency.QuadPart <= 0)
+        return std::int64_t(GetTickCount()) * 1000;
+    const std::int64_t ticks = now.QuadPart, perSecond = frequency.QuadPart;
+    return ticks / perSecond * 1000000 + ticks % perSecond * 1000000 / perSecond;
+}
+
+// A frame only when the display's next refresh has come, and the next tick at the refresh after it. The window's
+// thread rests between frames, so its other messages (the credit flash's timer among them) are not crowded out.
+LRESULT OnPacedTick(SaverWindowState& state, HWND window) {
+    const std::int64_t now = MicrosecondsNow();
+    if (state.pacer.FrameDue(now))
+        InvalidateRect(window, nullptr, TRUE);
+    // Rounded up: a tick that came early would only ask again.
+    return static_cast<LRESULT>((state.pacer.UntilNextRefresh(now) + 999) / 1000);
+}
+
 LRESULT OnTick(SaverWindowState& state, HWND window) {
     if (!state.scene)
         return OnFirstTick(state, window);
+    if (state.pacesFrames && state.framework.device)
+        return OnPacedTick(state, window);
     InvalidateRect(window, nullptr, TRUE);
     // The system offers the paint of the first window that needs one, and a saver whose frame takes longer than its
     // tick always needs one, so a second saver window of the process would never be painted again. Posted messages

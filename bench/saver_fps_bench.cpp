@@ -1,9 +1,13 @@
-// Frames per second and processor time per frame of the saver drawing for 10 s: "preview" in a 152 x 112 child
-// window, "full" full screen (run it inside a Wine virtual desktop). The saver is the real window procedure;
-// this program only counts the frames it draws.
+// Frames per second, the spacing of frames (median and 95th percentile) and the processor time of the whole
+// process per second, of the saver drawing for 10 s: "preview" in a 152 x 112 child window, "full" full screen (run
+// it inside a Wine virtual desktop). The saver is the real window procedure; this program only notes when each
+// frame is drawn.
 #include <windows.h>
 
 #include <stdio.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "app/saver_window.h"
 #include "framework/framework.h"
@@ -14,11 +18,32 @@ constexpr DWORD runMs = 10000;
 constexpr DWORD warmUpMs = 2000;
 
 LONG frames = 0;
+std::vector<double> frameTimesMs;  // when each frame was done, while measuring
+bool measuring = false;
+
+double NowMs() {
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
 
 LRESULT CALLBACK CountingSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_ERASEBKGND)
+    LRESULT result = SaverWndProc(window, message, wParam, lParam);
+    if (message == WM_ERASEBKGND) {
         ++frames;
-    return SaverWndProc(window, message, wParam, lParam);
+        if (measuring)
+            frameTimesMs.push_back(NowMs());
+    }
+    return result;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    size_t at = static_cast<size_t>(fraction * double(values.size() - 1) + 0.5);
+    return values[at];
 }
 
 ULONGLONG ProcessCpuMs() {
@@ -68,13 +93,19 @@ int main(int argc, char** argv) {
     LONG framesBefore = frames;
     ULONGLONG cpuBefore = ProcessCpuMs();
     DWORD start = GetTickCount();
+    measuring = true;
     PumpFor(runMs);
+    measuring = false;
     DWORD elapsed = GetTickCount() - start;
     LONG drawn = frames - framesBefore;
     ULONGLONG cpu = ProcessCpuMs() - cpuBefore;
-    printf("%s: %ld frames in %lu ms = %.1f frames/s, process CPU %.2f ms per frame (%.0f%% of one core)\n",
+    std::vector<double> spacing;
+    for (size_t i = 1; i < frameTimesMs.size(); ++i) spacing.push_back(frameTimesMs[i] - frameTimesMs[i - 1]);
+    printf("%s: %ld frames in %lu ms = %.1f frames/s; spacing median %.2f ms, 95th percentile %.2f ms; "
+           "process CPU %.0f ms per second (%.2f ms per frame)\n",
            fullScreen ? "full screen 640 x 480 x 16" : "preview 152 x 112", drawn, elapsed, drawn * 1000.0 / elapsed,
-           drawn ? double(cpu) / drawn : 0.0, 100.0 * double(cpu) / elapsed);
+           Percentile(spacing, 0.5), Percentile(spacing, 0.95), 1000.0 * double(cpu) / elapsed,
+           drawn ? double(cpu) / drawn : 0.0);
     DestroyWindow(saver);
     if (host)
         DestroyWindow(host);

@@ -33,3 +33,11 @@ if [ ! -f "$WINEPREFIX/.veltrix-ready" ]; then
     wineserver -w
     touch "$WINEPREFIX/.veltrix-ready"
 fi
+# Wine's separate Direct3D command thread costs the saver a third of its processor time at 60 frames a second (and
+# more in the preview) and draws nothing differently: the saver runs without it (a setting of this program only).
+if [ ! -f "$WINEPREFIX/.veltrix-csmt-off" ]; then
+    wine reg add 'HKCU\Software\Wine\AppDefaults\veltrix.scr\Direct3D' /v csmt /t REG_DWORD /d 0 /f \
+        </dev/null >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.veltrix-csmt-off"
+fi

@@ -181,6 +181,8 @@ HRESULT D3DFramework::CreateFullScreenSurfaces(const DDSURFACEDESC2& mode) {
                                           mode.dwRefreshRate, modeFlags))) {
         return FW_E_DISPLAYMODE;
     }
+    DDSURFACEDESC2 displayMode = EmptySurfaceDesc();
+    refreshRate = SUCCEEDED(directDraw->GetDisplayMode(&displayMode)) ? displayMode.dwRefreshRate : 0;
 
     DDSURFACEDESC2 primaryDesc = EmptySurfaceDesc();
     primaryDesc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;

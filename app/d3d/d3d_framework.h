@@ -69,6 +69,7 @@ public:
     D3DDEVICEDESC deviceDesc = {};
     DWORD memoryCaps = 0;  // where a depth buffer would live: video memory for a hardware device
     DDPIXELFORMAT depthFormat = {};
+    DWORD refreshRate = 0;  // full screen: the mode's refresh rate as the driver reports it (0 or 1: its default)
 
 private:
     HRESULT CreateDirectDraw(GUID* driverGuid, IDirectDraw4* driverObject);
