@@ -148,6 +148,7 @@ TEST_P(PasswordPrompt, ShowsInFrontOfTheSaverAndTheFramesGoOnAfterIt) {
         EXPECT_GE(white, wanted) << "look " << look << ": the prompt is drawn over";
     }
 
+    EXPECT_TRUE(Logged("prompt up")) << ReadTextFile(logPath);
     EndPrompt(prompt);
     ASSERT_TRUE(PumpUntil([&] { return Logged("prompt down") || child.Finished(); }, promptWaitMs));
     ASSERT_FALSE(child.Finished()) << "a refused password must keep the saver running";
