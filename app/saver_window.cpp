@@ -31,6 +31,7 @@ struct SaverWindowState {
     bool settingUp = false;     // from the first tick until the first frame is drawn, or set-up failed
     bool switchedAway = false;  // another program came to the front while setting up
     bool framePosted = false;   // a drawFrameMessage is on its way
+    bool dialogOpen = false;    // a dialog is open over the saver: no frames until it has closed
     bool pacesFrames = false;   // full screen where the flip does not wait for the display's refresh
     FramePacer pacer;           // then: one frame per refresh of the display mode
     D3DFramework framework;     // its device is none when creation failed
@@ -143,6 +144,9 @@ LRESULT OnPacedTick(SaverWindowState& state, HWND window) {
 }
 
 LRESULT OnTick(SaverWindowState& state, HWND window) {
+    // The ticks go on while a dialog is open, so the picture moves again as soon as it has closed.
+    if (state.dialogOpen)
+        return framePeriodMs;
     if (!state.scene)
         return OnFirstTick(state, window);
     if (state.pacesFrames && state.framework.device)
@@ -208,9 +212,20 @@ void DrawFrame(SaverWindowState& state, HWND window) {
 
 void OnEraseBackground(SaverWindowState& state, HWND window) {
     MoveToClientOrigin(state, window);
-    // No device (creation failed) or no points (an empty view): nothing is drawn.
-    if (state.framework.device && state.scene)
+    // No device (creation failed) or no points (an empty view): nothing is drawn; nor while a dialog is open.
+    if (state.framework.device && state.scene && !state.dialogOpen)
         DrawFrame(state, window);
+}
+
+// The framework opens its dialogs over the saver (the password prompt) between these two messages. The user must
+// see what he types into: a full-screen frame presented meanwhile goes over the dialog, so the saver presents
+// none and gives the display to GDI, which draws the dialog, until the dialog has closed.
+void OnDialogActive(SaverWindowState& state, HWND window, bool open) {
+    state.dialogOpen = open;
+    if (open)
+        state.framework.HandDisplayToGdi();
+    else
+        InvalidateRect(window, nullptr, TRUE);
 }
 
 bool IsActivation(UINT message) {
@@ -256,6 +271,10 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             break;
         case SCRM_TIMER:
             return OnTick(*state, window);
+        case SCRM_DIALOGACTIVE:
+            // DefSaverProc keeps its own flag of it.
+            OnDialogActive(*state, window, wParam != 0);
+            break;
         case drawFrameMessage:
             state->framePosted = false;
             UpdateWindow(window);

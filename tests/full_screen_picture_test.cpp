@@ -1,6 +1,7 @@
 // The full-screen picture as the user sees it: read from the screen by another process, the fractal where the
 // scene draws it, in every part of the 640 x 480 screen, frame after frame.
 #include "markers/test_markers.h"
+#include "support/full_screen_start.h"
 #include "support/process_runner.h"
 #include "support/screen_pixels.h"
 #include "support/user_input.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr DWORD windowWaitMs = 15000;
 constexpr DWORD setUpWaitMs = 20000;
-const RECT saverScreen = {0, 0, 640, 480};
-const RECT belowTheFlash = {0, 64, 640, 480};  // the flash is at most 60 pixels high
 
 // The lit pixels of one capture in each quarter of the saver's screen: top left, top right, bottom left, bottom
 // right.
@@ -85,9 +84,9 @@ protected:
         VeltrixTest::TearDown();
     }
 
-    // Starts the program full screen and returns once the display is 640 x 480 and the picture has begun: lit
-    // pixels below where the credit flash can be.
-    HWND StartDrawing(const std::string& program, const std::vector<std::string>& environment = {}) {
+    // Starts the program full screen and returns once its picture is on the screen and, with flashGone, the
+    // credit flash has gone.
+    HWND Start(const std::string& program, bool flashGone, const std::vector<std::string>& environment = {}) {
         ProcessOptions options;
         options.timeoutMs = 90000;
         options.environment = environment;
@@ -95,20 +94,7 @@ protected:
         HWND saver = child.WaitForWindow("KeScreenSaverClass", "SaverWindow", windowWaitMs);
         if (!saver)
             return nullptr;
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                return child.Finished() || (GetSystemMetrics(SM_CXSCREEN) == 640 &&
-                                            CaptureScreen(saverScreen).LitIn(belowTheFlash) > 0);
-            },
-            setUpWaitMs));
-        EXPECT_FALSE(child.Finished());
-        return saver;
-    }
-    // Starts the program full screen and returns once it draws and the credit flash has gone.
-    HWND StartSaver(const std::string& program, const std::vector<std::string>& environment = {}) {
-        HWND saver = StartDrawing(program, environment);
-        if (saver)
-            EXPECT_TRUE(PumpUntil([&] { return child.Finished() || !FlashOf(saver); }, setUpWaitMs));
+        EXPECT_TRUE(WaitForFullScreenPicture(child, saver, setUpWaitMs, flashGone));
         return saver;
     }
     static HWND FlashOf(HWND saver) { return FindWindowExA(saver, nullptr, "ScrFlash", nullptr); }
@@ -118,7 +104,7 @@ protected:
 };
 
 TEST_F(FullScreenPicture, MarksOfTheViewAreWhereTheSceneDrawsThem) {
-    ASSERT_NE(StartSaver(TestBuildProgram(), {"VELTRIX_TEST_MARKERS=1"}), nullptr);
+    ASSERT_NE(Start(TestBuildProgram(), true, {"VELTRIX_TEST_MARKERS=1"}), nullptr);
     MarkerPlace places[markerCount];
     MarkerPlaces(saverScreen.left, saverScreen.top, saverScreen.right, saverScreen.bottom, places);
     // Several looks, each of a different frame: the marks are in every one, in place, and nowhere else.
@@ -142,7 +128,7 @@ TEST_F(FullScreenPicture, MarksOfTheViewAreWhereTheSceneDrawsThem) {
 // The fractal is centred on the screen and moves about it: over a few seconds every quarter of the screen shows a
 // good share of it, and no look finds the screen black.
 TEST_F(FullScreenPicture, TheFractalFillsEveryQuarterOfTheScreenOverSeveralSeconds) {
-    ASSERT_NE(StartSaver(ProductProgram()), nullptr);
+    ASSERT_NE(Start(ProductProgram(), true), nullptr);
     constexpr int looks = 16;
     Quarters sum;
     int blackLooks = 0;
@@ -163,7 +149,7 @@ TEST_F(FullScreenPicture, TheFractalFillsEveryQuarterOfTheScreenOverSeveralSecon
 
 // The credit flash shows over the running picture, with its text, where the framework put it.
 TEST_F(FullScreenPicture, TheCreditFlashShowsOverThePicture) {
-    HWND saver = StartDrawing(ProductProgram());
+    HWND saver = Start(ProductProgram(), false);
     ASSERT_NE(saver, nullptr);
     HWND flash = FlashOf(saver);
     ASSERT_NE(flash, nullptr) << "the flash has gone before the picture came";

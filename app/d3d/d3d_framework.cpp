@@ -290,6 +290,12 @@ HRESULT D3DFramework::ShowFrame() {
     return primary->Blt(&outputRect, backBuffer, &viewRect, DDBLT_WAIT, nullptr);
 }
 
+HRESULT D3DFramework::HandDisplayToGdi() {
+    if (!fullScreen || !primary)
+        return 0;
+    return directDraw->FlipToGDISurface();
+}
+
 void D3DFramework::Move(int x, int y) {
     if (fullScreen)
         return;

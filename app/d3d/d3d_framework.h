@@ -49,6 +49,9 @@ public:
     HRESULT ShowFrame();
     // The window's client area now starts at screen point (x, y).
     void Move(int x, int y);
+    // Full screen: the surface GDI draws into becomes the visible one, so that windows over the saver (a dialog
+    // it owns) show; the next ShowFrame takes the display back. Nothing to do in a window.
+    HRESULT HandDisplayToGdi();
     // 0, or FW_E_STILLREFERENCED when the device or DirectDraw outlived its last Release here.
     HRESULT Destroy();
 

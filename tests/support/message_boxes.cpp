@@ -88,18 +88,33 @@ struct WatchdogStarter {
 
 }  // namespace
 
-int BoxAnswerer::AnswerPending(int button) {
+bool BoxAnswerer::StillInGrace(HWND box, DWORD graceMs) {
+    if (graceMs == 0)
+        return false;
+    auto seen = std::find_if(waiting_.begin(), waiting_.end(), [box](const Sighting& s) { return s.box == box; });
+    if (seen == waiting_.end()) {
+        waiting_.push_back({box, GetTickCount()});
+        return true;
+    }
+    return GetTickCount() - seen->since < graceMs;
+}
+
+int BoxAnswerer::AnswerPending(int button, DWORD graceMs) {
     BoxSearch search{processId_, {}};
     EnumWindows(CollectBoxes, reinterpret_cast<LPARAM>(&search));
     // Forget boxes that are gone, so a later box that reuses the handle is seen.
     answered_.erase(std::remove_if(answered_.begin(), answered_.end(), [](HWND box) { return !IsWindow(box); }),
                     answered_.end());
+    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), [](const Sighting& s) { return !IsWindow(s.box); }),
+                   waiting_.end());
     int count = 0;
     for (HWND box : search.found) {
         if (std::find(answered_.begin(), answered_.end(), box) != answered_.end())
             continue;
         if (!IsWindowVisible(box))
             continue;  // still being built: its texts may not be set yet
+        if (StillInGrace(box, graceMs))
+            continue;
         boxes_.push_back({WindowText(GetDlgItem(box, messageBoxTextId)), WindowText(box), GetWindow(box, GW_OWNER)});
         answered_.push_back(box);
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);

@@ -17,13 +17,21 @@ struct RecordedBox {
 class BoxAnswerer {
 public:
     explicit BoxAnswerer(DWORD processId) : processId_(processId) {}
-    // One look at the process's windows; returns how many boxes were answered.
-    int AnswerPending(int button);
+    // One look at the process's windows; returns how many boxes were answered. With a grace time a box is left
+    // alone until it has been up that long: the test means to answer it itself, and is not left waiting if it
+    // does not.
+    int AnswerPending(int button, DWORD graceMs = 0);
     const std::vector<RecordedBox>& Boxes() const { return boxes_; }
 
 private:
+    struct Sighting {
+        HWND box;
+        DWORD since;
+    };
+    bool StillInGrace(HWND box, DWORD graceMs);
     DWORD processId_;
     std::vector<HWND> answered_;
+    std::vector<Sighting> waiting_;
     std::vector<RecordedBox> boxes_;
 };
 

@@ -91,7 +91,7 @@ void DebugChild(ChildProcess::Shared& shared, const PROCESS_INFORMATION& process
             }
             ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continueStatus);
         }
-        boxes.AnswerPending(shared.options.boxAnswer);
+        boxes.AnswerPending(shared.options.boxAnswer, shared.options.boxGraceMs);
         if (running && GetTickCount() - start > shared.options.timeoutMs) {
             shared.result.timedOut = true;
             TerminateProcess(process.hProcess, 0xDEAD);

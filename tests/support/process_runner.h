@@ -23,6 +23,7 @@ struct ProcessResult {
 struct ProcessOptions {
     DWORD timeoutMs = 30000;
     int boxAnswer = IDOK;
+    DWORD boxGraceMs = 0;                  // a box is answered once it has been up this long (one the test answers)
     std::string workingDirectory;          // empty: the program's own folder
     std::vector<std::string> environment;  // extra NAME=value entries for the child
 };
