@@ -146,7 +146,7 @@ protected:
     }
 
     static constexpr const char* wineOverridesKey = "Software\\Wine\\AppDefaults\\veltrix.scr\\DllOverrides";
-    RegistrySandbox wineOverrides{{"Software\\Wine\\AppDefaults\\veltrix.scr"}};
+    RegistrySandbox wineOverrides{{wineOverridesKey}};
     std::string logPath;
     HWND host = nullptr;
 };

@@ -415,7 +415,7 @@ protected:
         return options;
     }
     static constexpr const char* wineOverridesKey = "Software\\Wine\\AppDefaults\\veltrix.scr\\DllOverrides";
-    RegistrySandbox wineOverrides{{"Software\\Wine\\AppDefaults\\veltrix.scr"}};
+    RegistrySandbox wineOverrides{{wineOverridesKey}};
     std::string logPath;
 };
 

@@ -35,9 +35,9 @@ if [ ! -f "$WINEPREFIX/.veltrix-ready" ]; then
 fi
 # Wine's separate Direct3D command thread costs the saver a third of its processor time at 60 frames a second (and
 # more in the preview) and draws nothing differently: the saver runs without it (a setting of this program only).
-if [ ! -f "$WINEPREFIX/.veltrix-csmt-off" ]; then
+if ! grep -q '^\[Software\\\\Wine\\\\AppDefaults\\\\veltrix.scr\\\\Direct3D\]' "$WINEPREFIX/user.reg" 2>/dev/null; then
     wine reg add 'HKCU\Software\Wine\AppDefaults\veltrix.scr\Direct3D' /v csmt /t REG_DWORD /d 0 /f \
         </dev/null >/dev/null 2>&1
-    wineserver -w
-    touch "$WINEPREFIX/.veltrix-csmt-off"
+    # A server the user keeps running (wineserver -p) writes the registry when it ends; do not wait for it.
+    timeout 20 wineserver -w || true
 fi
