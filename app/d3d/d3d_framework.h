@@ -49,6 +49,11 @@ public:
     HRESULT ShowFrame();
     // The window's client area now starts at screen point (x, y).
     void Move(int x, int y);
+    // After the surfaces were lost (another program took the foreground from the exclusive mode), sets the
+    // full-screen mode again where it was changed and restores every surface; the device draws into them as before,
+    // their content is lost. 0 when nothing was lost, FW_E_NOTCREATED without a primary, FW_E_DISPLAYMODE when the
+    // mode cannot be set, else the platform's answer to the restore.
+    HRESULT Restore();
     // 0, or FW_E_STILLREFERENCED when the device or DirectDraw outlived its last Release here.
     HRESULT Destroy();
 
@@ -78,6 +83,7 @@ private:
     HRESULT CreateWindowedSurfaces();
     HRESULT CreateDevice(GUID* deviceGuid);
     HRESULT CreateViewport();
+    HRESULT PutBackDisplayMode();
 };
 
 // Chooses the depth-buffer format among those a device offers: the context is a DDPIXELFORMAT whose dwFlags are
