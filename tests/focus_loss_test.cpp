@@ -1,6 +1,10 @@
 // A full-screen saver with a password that another program's window takes the front from: the user is asked once,
 // and a refused password leaves the saver as it was, covering the desktop and taking the keyboard.
 #include <string>
+#include <vector>
+
+#include <windows.h>
+#include <tlhelp32.h>
 
 #include "framework/framework.h"
 #include "support/process_runner.h"
@@ -111,7 +115,6 @@ public:
         SendMessageTimeoutA(input, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 2000, &length);
         return text[0] == 0;
     }
-    // The key whose effect would show in Untouched: Enter answers the box, a letter fills the edit box.
     WORD TellingKey() const { return box_ ? VK_RETURN : 'Q'; }
     void End() {
         if (!process_.hProcess)
@@ -161,7 +164,8 @@ DWORD ProcessOf(HWND window) {
     return owner;
 }
 
-class OtherProgramInFront : public VeltrixTest, public ::testing::WithParamInterface<const char*> {
+// The product full screen with a password whose provider refuses until the test lets it accept.
+class LockedSaver : public VeltrixTest {
 protected:
     void SetUp() override {
         char temp[MAX_PATH];
@@ -217,12 +221,29 @@ protected:
         EXPECT_TRUE(ScreenAnimates()) << "the saver draws";
     }
 
+    // The key reaches the saver, which asks again and stays; then an accepted password ends it.
+    void ExpectTheNextKeysToReachTheSaver(HWND window, WORD key) {
+        PressKey(key);
+        EXPECT_TRUE(PumpUntil([&] { return ProviderCalls() >= 2 || saver.Finished(); }, waitMs))
+            << "the key reaches the saver, which asks again";
+        ExpectSaverBack(window);
+        EXPECT_EQ(ProviderCalls(), 2);
+        SetRegistryDword(testsKey, "PasswordAnswer", 1);
+        PressKey('Q');
+        EXPECT_TRUE(PumpUntil([&] { return saver.Finished(); }, waitMs)) << "an accepted password ends the saver";
+        EndSaver();
+        EXPECT_FALSE(ended.timedOut);
+        EXPECT_EQ(ended.exitCode, 2u);
+    }
+
     ChildProcess saver;
     ProcessResult ended;  // what the saver did, once it has ended
     OtherProgram other;
     std::string logPath;
     RegistrySandbox testsSettings{{testsKey}};
 };
+
+class OtherProgramInFront : public LockedSaver, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(OtherProgramInFront, RefusedPasswordLeavesTheSaverInFrontAndTheNextKeyAsksAgain) {
     HWND window = StartSaver();
@@ -233,22 +254,50 @@ TEST_P(OtherProgramInFront, RefusedPasswordLeavesTheSaverInFrontAndTheNextKeyAsk
     ExpectSaverBack(window);
     EXPECT_EQ(ProviderCalls(), 1) << "one loss of focus asks once";
 
-    PressKey(other.TellingKey());
-    EXPECT_TRUE(PumpUntil([&] { return ProviderCalls() >= 2 || saver.Finished(); }, waitMs))
-        << "the key reaches the saver, which asks again";
-    ExpectSaverBack(window);
-    EXPECT_EQ(ProviderCalls(), 2);
-    EXPECT_TRUE(other.Untouched()) << "the key must not reach the other program";
-
-    SetRegistryDword(testsKey, "PasswordAnswer", 1);
-    PressKey('Q');
-    EXPECT_TRUE(PumpUntil([&] { return saver.Finished(); }, waitMs)) << "an accepted password ends the saver";
-    EndSaver();
-    EXPECT_FALSE(ended.timedOut);
-    EXPECT_EQ(ended.exitCode, 2u);
+    // Enter would answer the box, a letter would fill the edit box: neither may happen.
+    ExpectTheNextKeysToReachTheSaver(window, other.TellingKey());
+    EXPECT_TRUE(other.Untouched()) << "the keys must not reach the other program";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, OtherProgramInFront, ::testing::Values("box", "window"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The timer thread shows what reaches its queue in a box of its own, which takes the front from the saver as
+// another program does; the box is answered at once, as the runner answers every box of the saver.
+std::vector<DWORD> TimerThreadsOf(DWORD processId) {
+    std::vector<DWORD> found;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return found;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != processId)
+            continue;
+        // The timer thread runs one level below the saver's main thread.
+        HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+        if (thread && GetThreadPriority(thread) == THREAD_PRIORITY_BELOW_NORMAL)
+            found.push_back(entry.th32ThreadID);
+        if (thread)
+            CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+TEST_F(LockedSaver, ATimerThreadBoxLeavesTheSaverInFrontOnceRefused) {
+    HWND window = StartSaver();
+    ASSERT_NE(window, nullptr);
+    std::vector<DWORD> timerThreads = TimerThreadsOf(saver.ProcessId());
+    ASSERT_EQ(timerThreads.size(), 1u);
+    ASSERT_TRUE(PostThreadMessageA(timerThreads[0], WM_USER + 7, 1, 2));
+    ASSERT_TRUE(PumpUntil([&] { return ProviderCalls() >= 1 || saver.Finished(); }, waitMs));
+    ExpectSaverBack(window);
+    EXPECT_EQ(ProviderCalls(), 1) << "one loss of focus asks once";
+    ExpectTheNextKeysToReachTheSaver(window, 'Q');
+    EXPECT_TRUE(ended.Traced("Thread message: msg=407 wParam=1 lParam=2"));
+    ASSERT_EQ(ended.boxes.size(), 1u);
+    EXPECT_EQ(ended.boxes[0].caption, "Thread message");
+}
 
 }  // namespace
