@@ -146,6 +146,11 @@ void RegainScreen(SaverWindowState& state, HWND window) {
     state.framework.Restore();
 }
 
+// The full-screen saver is in front and not minimised: restoring its surfaces can only succeed then.
+bool HoldsTheScreen(const SaverWindowState& state, HWND window) {
+    return state.fullScreen && GetForegroundWindow() == window && !IsIconic(window);
+}
+
 LRESULT OnClose(SaverWindowState& state, HWND window, WPARAM wParam, LPARAM lParam) {
     RegainScreen(state, window);
     LRESULT result = DefSaverProc(window, WM_CLOSE, wParam, lParam);
@@ -201,7 +206,9 @@ void DrawFrame(SaverWindowState& state, HWND window) {
         DrawTestMarkers(device, state.framework.viewRect);
 #endif
     device->EndScene();
-    state.framework.ShowFrame();
+    // Wine's notice of the display change can come after the screen was taken back, and loses the surfaces again.
+    if (state.framework.ShowFrame() == DDERR_SURFACELOST && HoldsTheScreen(state, window))
+        state.framework.Restore();
 }
 
 void OnEraseBackground(SaverWindowState& state, HWND window) {
