@@ -161,6 +161,37 @@ LRESULT OnTick(SaverWindowState& state, HWND window) {
     return framePeriodMs;
 }
 
+// Under Wine another program coming to the front minimises the exclusive-mode window, gives the desktop its own
+// mode back and loses the surfaces. A close that leaves the saver running (a refused password) must leave it as it
+// was, in front, in its mode and drawing; and the password is asked with the saver back in front, so that the
+// provider's prompt comes over the saver and the desktop stays covered meanwhile. The prompt is not up at either
+// point; a box of our own timer thread loses the front as another program's window does, or the next key would go
+// to it behind the saver. Taking the front back is what sets the mode again under Wine; restoring the minimised
+// window before that would activate and deactivate it once more.
+void RegainScreen(SaverWindowState& state, HWND window) {
+    if (!state.fullScreen || !state.framework.primary)
+        return;
+    if (GetForegroundWindow() != window)
+        SetForegroundWindow(window);
+    if (IsIconic(window))
+        ShowWindow(window, SW_SHOWNOACTIVATE);
+    state.framework.Restore();
+}
+
+// The full-screen saver is in front and not minimised: restoring its surfaces can only succeed then.
+bool HoldsTheScreen(const SaverWindowState& state, HWND window) {
+    return state.fullScreen && GetForegroundWindow() == window && !IsIconic(window);
+}
+
+LRESULT OnClose(SaverWindowState& state, HWND window, WPARAM wParam, LPARAM lParam) {
+    RegainScreen(state, window);
+    LRESULT result = DefSaverProc(window, WM_CLOSE, wParam, lParam);
+    // The saver may be gone, and its state with it; or another program came to the front during the prompt.
+    if (SaverWindowState* running = StateOf(window))
+        RegainScreen(*running, window);
+    return result;
+}
+
 void MoveToClientOrigin(SaverWindowState& state, HWND window) {
     POINT origin = {0, 0};
     ClientToScreen(window, &origin);
@@ -207,7 +238,9 @@ void DrawFrame(SaverWindowState& state, HWND window) {
         DrawTestMarkers(device, state.framework.viewRect);
 #endif
     device->EndScene();
-    state.framework.ShowFrame();
+    // Wine's notice of the display change can come after the screen was taken back, and loses the surfaces again.
+    if (state.framework.ShowFrame() == DDERR_SURFACELOST && HoldsTheScreen(state, window))
+        state.framework.Restore();
 }
 
 void OnEraseBackground(SaverWindowState& state, HWND window) {
@@ -266,6 +299,8 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_MOVE:
             MoveToClientOrigin(*state, window);
             break;
+        case WM_CLOSE:
+            return OnClose(*state, window, wParam, lParam);
         case WM_ERASEBKGND:
             OnEraseBackground(*state, window);
             break;

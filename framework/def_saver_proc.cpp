@@ -29,8 +29,12 @@ void TraceFrom(HWND window, const char* text) {
     TraceLineFrom(TracePrefix(window), text);
 }
 
+// One loss of focus brings WM_ACTIVATE, WM_ACTIVATEAPP and WM_NCACTIVATE at once, and input can come with it: a
+// close that is already on its way is not posted again, so that the user is asked for the password once.
 void RequestClose(HWND window) {
-    PostMessageA(window, WM_CLOSE, 0, 0);
+    if (closePending)
+        return;
+    closePending = PostMessageA(window, WM_CLOSE, 0, 0) ? 1 : 0;
 }
 
 // Closes the saver unless a dialog is open over it, in which case the given text is traced instead.
@@ -58,6 +62,7 @@ LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
     GetCursorPos(&savedCursorPos);
     startTick = GetTickCount();
     dialogActive = 0;
+    closePending = 0;
     if (creation->lpCreateParams) {
         OwnedCreationRecord::NoteTaken(creation->lpCreateParams);
         delete static_cast<SaverCreateParam*>(creation->lpCreateParams);
@@ -86,6 +91,7 @@ void OnClose(HWND window) {
         DestroyWindow(window);
         return;
     }
+    closePending = 0;
     if (dialogActive) {
         TraceFrom(window, "WM_CLOSE: active dialog, so ignoring close request");
         return;

@@ -10,4 +10,5 @@ extern int dialogActive;      // a dialog is open over the saver, so input does 
 extern UINT32 passwordDelay;  // seconds after startTick during which no password is asked
 extern INT32 mouseThreshold;  // pixels the cursor may move in x or y before the saver closes
 extern int activeConfigOn;    // the user allows active configuration
+extern int closePending;      // a close request is posted and its WM_CLOSE not yet handled
 extern int passwordGate;      // lets alwaysPassword / neverPassword decide NeedPassword; set by nothing here

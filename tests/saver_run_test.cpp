@@ -245,15 +245,7 @@ protected:
         SetRegistryDword(desktopKey, "ScreenSaveUsePassword", 1);
         SetRegistryDword(screenSaversKey, "Password Delay", delaySeconds);
     }
-    int ProviderCalls() {
-        std::string log = ReadTextFile(logPath);
-        int calls = 0;
-        for (size_t at = log.find("VerifyScreenSavePwd"); at != std::string::npos;
-             at = log.find("VerifyScreenSavePwd", at + 1)) {
-            ++calls;
-        }
-        return calls;
-    }
+    int ProviderCalls() { return CountOccurrences(ReadTextFile(logPath), "VerifyScreenSavePwd"); }
 };
 
 TEST_F(PasswordOnClose, RefusingProviderKeepsTheSaverAcceptingOneLetsItClose) {

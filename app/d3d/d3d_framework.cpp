@@ -302,6 +302,36 @@ void D3DFramework::Move(int x, int y) {
     outputRect = {x, y, x + width, y + height};
 }
 
+// The full-screen mode is the primary's own size and depth; only a mode that differs is set again, since a change of
+// mode makes the surfaces to be restored once more.
+HRESULT D3DFramework::PutBackDisplayMode() {
+    DDSURFACEDESC2 own = EmptySurfaceDesc();
+    DDSURFACEDESC2 current = EmptySurfaceDesc();
+    if (FAILED(primary->GetSurfaceDesc(&own)) || FAILED(directDraw->GetDisplayMode(&current)))
+        return FW_E_DISPLAYMODE;
+    const DWORD bitsPerPixel = own.ddpfPixelFormat.dwRGBBitCount;
+    if (current.dwWidth == own.dwWidth && current.dwHeight == own.dwHeight &&
+        current.ddpfPixelFormat.dwRGBBitCount == bitsPerPixel) {
+        return 0;
+    }
+    if (FAILED(directDraw->SetDisplayMode(own.dwWidth, own.dwHeight, bitsPerPixel, 0, 0)))
+        return FW_E_DISPLAYMODE;
+    return 0;
+}
+
+HRESULT D3DFramework::Restore() {
+    if (!primary)
+        return FW_E_NOTCREATED;
+    if (primary->IsLost() == DD_OK)
+        return 0;
+    if (fullScreen) {
+        HRESULT result = PutBackDisplayMode();
+        if (FAILED(result))
+            return result;
+    }
+    return directDraw->RestoreAllSurfaces();
+}
+
 HRESULT D3DFramework::Destroy() {
     ReleaseMember(viewport);
     const ULONG deviceCount = ReleaseMember(device);

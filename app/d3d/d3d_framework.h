@@ -52,6 +52,11 @@ public:
     // Full screen: the surface GDI draws into becomes the visible one, so that windows over the saver (a dialog
     // it owns) show; the next ShowFrame takes the display back. Nothing to do in a window.
     HRESULT HandDisplayToGdi();
+    // After the surfaces were lost (another program took the foreground from the exclusive mode), sets the
+    // full-screen mode again where it was changed and restores every surface; the device draws into them as before,
+    // their content is lost. 0 when nothing was lost, FW_E_NOTCREATED without a primary, FW_E_DISPLAYMODE when the
+    // mode cannot be set, else the platform's answer to the restore.
+    HRESULT Restore();
     // 0, or FW_E_STILLREFERENCED when the device or DirectDraw outlived its last Release here.
     HRESULT Destroy();
 
@@ -82,6 +87,7 @@ private:
     HRESULT CreateWindowedSurfaces();
     HRESULT CreateDevice(GUID* deviceGuid);
     HRESULT CreateViewport();
+    HRESULT PutBackDisplayMode();
 };
 
 // Chooses the depth-buffer format among those a device offers: the context is a DDPIXELFORMAT whose dwFlags are

@@ -25,3 +25,7 @@ veltrix_standin_program(standin_kalvene kalvene ${CMAKE_CURRENT_LIST_DIR}/kalven
 add_custom_command(TARGET standin_kalvene POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:standin_kalvene> ${CMAKE_BINARY_DIR}/standins/kalvene)
 list(APPEND VELTRIX_STANDINS standin_kalvene)
+# Another program that comes to the front over the saver: a message box or a window with an edit box.
+veltrix_standin_program(standin_foreground_program foreground_program ${CMAKE_CURRENT_LIST_DIR}/foreground_program.cpp
+                        ${CMAKE_CURRENT_LIST_DIR}/standin_log.cpp)
+list(APPEND VELTRIX_STANDINS standin_foreground_program)

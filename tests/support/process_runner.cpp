@@ -277,3 +277,9 @@ std::string ReadTextFile(const std::string& path) {
     text << file.rdbuf();
     return text.str();
 }
+
+int CountOccurrences(const std::string& content, const std::string& text) {
+    int count = 0;
+    for (size_t at = content.find(text); at != std::string::npos; at = content.find(text, at + 1)) ++count;
+    return count;
+}

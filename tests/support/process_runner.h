@@ -67,6 +67,8 @@ std::string StandinPath(const char* fileName);
 std::string TestSaverPath(const char* fileName);
 // The whole content of a text file, empty when there is none (the stand-ins' logs).
 std::string ReadTextFile(const std::string& path);
+// How many times a text occurs in a file's content (the calls a stand-in recorded).
+int CountOccurrences(const std::string& content, const std::string& text);
 // A Unix path as Wine's Z: drive sees it.
 std::string WindowsPath(const std::string& unixPath);
 // A fresh folder holding a copy of the program and the named stand-ins, for a run that must find exactly those

@@ -1,0 +1,262 @@
+// A full-screen saver with a password that another program's window takes the front from: the user is asked once,
+// and a refused password leaves the saver as it was, covering the desktop and taking the keyboard.
+#include <string>
+
+#include "framework/framework.h"
+#include "support/process_runner.h"
+#include "support/saver_window_fixture.h"
+#include "support/screen_pixels.h"
+#include "support/user_input.h"
+#include "support/veltrix_test.h"
+
+namespace {
+
+constexpr char testsKey[] = "Software\\VeltrixTests";
+constexpr DWORD waitMs = 15000;
+
+// The password protocol of the framework: the saver answers SCRM_VERIFYPW itself, refusing and counting.
+LONG verifyRequests = 0;
+WNDPROC passedOn = nullptr;
+
+LRESULT CALLBACK RefusingSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == SCRM_VERIFYPW) {
+        ++verifyRequests;
+        return 0;
+    }
+    return CallWindowProcA(passedOn, window, message, wParam, lParam);
+}
+
+struct FocusLossCase {
+    const char* name;
+    UINT messages[3];  // sent one after the other, as one loss of focus (or one with input) brings them
+    WPARAM wParams[3];
+};
+
+void PrintTo(const FocusLossCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OneFocusLoss : public SaverWindowTest, public ::testing::WithParamInterface<FocusLossCase> {
+protected:
+    void SetUp() override {
+        SaverWindowTest::SetUp();
+        SetRegistryDword(desktopKey, "ScreenSaveUsePassword", 1);
+        SetRegistryDword(screenSaversKey, "Password Delay", 0);
+        verifyRequests = 0;
+    }
+    void LoseFocus(HWND saver) {
+        for (int i = 0; i < 3; ++i) SendMessageA(saver, GetParam().messages[i], GetParam().wParams[i], 0);
+    }
+};
+
+TEST_P(OneFocusLoss, AsksForThePasswordOnceAndTheNextLossAsksAgain) {
+    HWND saver = MakeFullScreen();
+    passedOn = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(saver, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RefusingSaverProc)));
+    PumpFor(50);
+    LoseFocus(saver);
+    PumpFor(300);
+    EXPECT_EQ(verifyRequests, 1);
+    EXPECT_TRUE(IsWindow(saver)) << "a refused password keeps the saver";
+    LoseFocus(saver);
+    PumpFor(300);
+    EXPECT_EQ(verifyRequests, 2) << "each loss of focus after a refusal asks again";
+    EXPECT_TRUE(IsWindow(saver));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, OneFocusLoss,
+    ::testing::Values(
+        FocusLossCase{"ActivationMessages", {WM_ACTIVATE, WM_ACTIVATEAPP, WM_NCACTIVATE}, {WA_INACTIVE, FALSE, FALSE}},
+        FocusLossCase{"DeactivationWithAKeyAndAClick", {WM_ACTIVATEAPP, WM_KEYDOWN, WM_LBUTTONDOWN}, {FALSE, 'A', 0}}),
+    [](const ::testing::TestParamInfo<FocusLossCase>& info) { return std::string(info.param.name); });
+
+// The stand-in for another program, run as a plain process: its box must stay up until the test answers it.
+class OtherProgram {
+public:
+    ~OtherProgram() { End(); }
+    bool Start(const char* mode) {
+        std::string program = StandinPath("foreground_program.exe");
+        std::string commandLine = "\"" + program + "\" " + mode;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &process_)) {
+            return false;
+        }
+        CloseHandle(process_.hThread);
+        box_ = std::string(mode) == "box";
+        return true;
+    }
+    // The box, or the edit box of the window, once it is up.
+    HWND Input() const {
+        HWND top = box_ ? FindWindowA("#32770", "Another program") : FindWindowA("VeltrixForegroundProgram", nullptr);
+        DWORD owner = 0;
+        if (top)
+            GetWindowThreadProcessId(top, &owner);
+        if (!top || owner != process_.dwProcessId)
+            return nullptr;
+        return box_ ? top : FindWindowExA(top, nullptr, "EDIT", nullptr);
+    }
+    bool Ended() const { return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }
+    // Nothing the user typed reached it: the box is still unanswered, the edit box still empty.
+    bool Untouched() const {
+        HWND input = Input();
+        if (!input || Ended())
+            return false;
+        if (box_)
+            return true;
+        char text[100] = "";
+        DWORD_PTR length = 0;
+        SendMessageTimeoutA(input, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 2000, &length);
+        return text[0] == 0;
+    }
+    WORD TellingKey() const { return box_ ? VK_RETURN : 'Q'; }
+    void End() {
+        if (!process_.hProcess)
+            return;
+        if (HWND input = Input())
+            PostMessageA(box_ ? input : GetParent(input), box_ ? WM_COMMAND : WM_CLOSE, IDOK, 0);
+        if (WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0)
+            TerminateProcess(process_.hProcess, 1);
+        CloseHandle(process_.hProcess);
+        process_.hProcess = nullptr;
+    }
+
+private:
+    PROCESS_INFORMATION process_ = {};
+    bool box_ = false;
+};
+
+struct DisplaySize {
+    DWORD width, height;
+};
+
+DisplaySize CurrentDisplaySize() {
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode);
+    return {mode.dmPelsWidth, mode.dmPelsHeight};
+}
+
+bool SaverModeIsSet() {
+    DisplaySize size = CurrentDisplaySize();
+    return size.width == 640 && size.height == 480;
+}
+
+// The screen changes from one look to the next only while the saver animates its picture.
+bool ScreenAnimates() {
+    const RECT screen = {0, 0, 640, 480};
+    ScreenPixels before = CaptureScreen(screen);
+    Sleep(100);
+    ScreenPixels after = CaptureScreen(screen);
+    return before.Read() && after.Read() && before.colours != after.colours;
+}
+
+DWORD ProcessOf(HWND window) {
+    DWORD owner = 0;
+    if (window)
+        GetWindowThreadProcessId(window, &owner);
+    return owner;
+}
+
+// The product full screen with a password whose provider refuses until the test lets it accept.
+class LockedSaver : public VeltrixTest {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        logPath = std::string(temp) + "veltrix-focus-" + std::to_string(GetCurrentProcessId()) + ".log";
+        DeleteFileA(logPath.c_str());
+        SetEnvironmentVariableA("VELTRIX_STANDIN_LOG", logPath.c_str());
+        SetRegistryDword(desktopKey, "ScreenSaveUsePassword", 1);
+        SetRegistryDword(screenSaversKey, "Password Delay", 0);
+        SetRegistryDword(testsKey, "PasswordAnswer", 0);
+        SettleCursorAt(300, 300);
+    }
+    void TearDown() override {
+        other.End();
+        EndSaver();
+        if (HasFailure()) {
+            for (const std::string& text : ended.TraceTexts()) printf("saver trace: %s\n", text.c_str());
+            printf("log: %s\n", ReadTextFile(logPath).c_str());
+        }
+        DeleteFileA(logPath.c_str());
+        VeltrixTest::TearDown();
+    }
+
+    // The product full screen with the provider beside it, once it draws in its own mode.
+    HWND StartSaver() {
+        std::string program = StageProgram(ProductProgram(), {StandinPath("PASSWORD.CPL")}, "focus");
+        ProcessOptions options;
+        options.environment = {"VELTRIX_STANDIN_LOG=" + logPath};
+        options.timeoutMs = 90000;
+        EXPECT_TRUE(saver.Start(program, "\"" + program + "\" /s", options));
+        HWND window = saver.WaitForWindow("KeScreenSaverClass", "SaverWindow", waitMs);
+        EXPECT_TRUE(PumpUntil([] { return SaverModeIsSet() && ScreenAnimates(); }, waitMs));
+        return window;
+    }
+    void EndSaver() {
+        if (!saver.Finished())
+            saver.Terminate();
+        if (ended.traceLines.empty())
+            ended = saver.Wait();
+    }
+    int ProviderCalls() const { return CountOccurrences(ReadTextFile(logPath), "VerifyScreenSavePwd"); }
+    // What the user sees of a running saver: its window restored and in front, its mode set, its picture moving.
+    bool SaverCoversTheScreen(HWND window) const {
+        return IsWindowVisible(window) && !IsIconic(window) && ProcessOf(GetForegroundWindow()) == saver.ProcessId() &&
+               SaverModeIsSet() && ScreenAnimates();
+    }
+    void ExpectSaverBack(HWND window) {
+        EXPECT_TRUE(PumpUntil([&] { return SaverCoversTheScreen(window) || saver.Finished(); }, waitMs));
+        EXPECT_FALSE(saver.Finished()) << "a refused password keeps the saver";
+        EXPECT_FALSE(IsIconic(window));
+        EXPECT_EQ(ProcessOf(GetForegroundWindow()), saver.ProcessId()) << "the saver is in front";
+        EXPECT_TRUE(SaverModeIsSet()) << CurrentDisplaySize().width << " x " << CurrentDisplaySize().height;
+        // One pair of looks can miss a frame; the picture must go on changing.
+        EXPECT_TRUE(PumpUntil([] { return ScreenAnimates(); }, 2000)) << "the saver draws";
+    }
+
+    // The key reaches the saver, which asks again and stays; then an accepted password ends it.
+    void ExpectTheNextKeysToReachTheSaver(HWND window, WORD key) {
+        PressKey(key);
+        EXPECT_TRUE(PumpUntil([&] { return ProviderCalls() >= 2 || saver.Finished(); }, waitMs))
+            << "the key reaches the saver, which asks again";
+        ExpectSaverBack(window);
+        EXPECT_EQ(ProviderCalls(), 2);
+        SetRegistryDword(testsKey, "PasswordAnswer", 1);
+        PressKey('Q');
+        EXPECT_TRUE(PumpUntil([&] { return saver.Finished(); }, waitMs)) << "an accepted password ends the saver";
+        EndSaver();
+        EXPECT_FALSE(ended.timedOut);
+        EXPECT_EQ(ended.exitCode, 2u);
+    }
+
+    ChildProcess saver;
+    ProcessResult ended;  // what the saver did, once it has ended
+    OtherProgram other;
+    std::string logPath;
+    RegistrySandbox testsSettings{{testsKey}};
+};
+
+class OtherProgramInFront : public LockedSaver, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OtherProgramInFront, RefusedPasswordLeavesTheSaverInFrontAndTheNextKeyAsksAgain) {
+    HWND window = StartSaver();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(other.Start(GetParam()));
+    ASSERT_TRUE(PumpUntil([&] { return other.Input() != nullptr || other.Ended(); }, waitMs));
+    ASSERT_TRUE(PumpUntil([&] { return ProviderCalls() >= 1 || saver.Finished(); }, waitMs));
+    ExpectSaverBack(window);
+    EXPECT_EQ(ProviderCalls(), 1) << "one loss of focus asks once";
+
+    // Enter would answer the box, a letter would fill the edit box: neither may happen.
+    ExpectTheNextKeysToReachTheSaver(window, other.TellingKey());
+    EXPECT_TRUE(other.Untouched()) << "the keys must not reach the other program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OtherProgramInFront, ::testing::Values("box", "window"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Stand-in for another program that comes up while the saver runs, as a background program's message or a program
+// starting does. "box" on its command line: a plain MessageBoxA ("Another program"), which ends the program when it
+// is answered. "window": a top-level window ("another program") with an edit box that takes the foreground and
+// the keyboard focus, and ends on WM_CLOSE. Either way it ends by itself after a minute. It records in the file
+// named by VELTRIX_STANDIN_LOG when it is up and, at its end, the box's answer or the text its edit box received.
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include "tests/standins/standin_log.h"
+
+namespace {
+
+constexpr DWORD lifetimeMs = 60000;
+constexpr UINT_PTR lifetimeTimer = 1;
+constexpr int editId = 100;
+
+DWORD WINAPI EndAfterLifetime(LPVOID) {
+    Sleep(lifetimeMs);
+    AppendStandinLog("foreground program: lifetime over");
+    ExitProcess(3);
+}
+
+int ShowBox() {
+    AppendStandinLog("foreground program: box up");
+    int answer = MessageBoxA(nullptr, "A message of another program", "Another program", MB_OK);
+    char line[100];
+    snprintf(line, sizeof line, "foreground program: box answered %d", answer);
+    AppendStandinLog(line);
+    return 0;
+}
+
+void LogEditText(HWND window) {
+    char text[200] = "";
+    GetDlgItemTextA(window, editId, text, sizeof text);
+    char line[300];
+    snprintf(line, sizeof line, "foreground program: edit text \"%s\"", text);
+    AppendStandinLog(line);
+}
+
+LRESULT CALLBACK ProgramProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SETFOCUS:
+            SetFocus(GetDlgItem(window, editId));
+            return 0;
+        case WM_TIMER:
+        case WM_CLOSE:
+            LogEditText(window);
+            DestroyWindow(window);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+int ShowWindowWithEdit(HINSTANCE instance) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = ProgramProc;
+    windowClass.hInstance = instance;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = "VeltrixForegroundProgram";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "VeltrixForegroundProgram", "another program", WS_OVERLAPPEDWINDOW, 40, 40, 300,
+                                  120, nullptr, nullptr, instance, nullptr);
+    if (!window)
+        return 1;
+    CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 260, 24, window,
+                    reinterpret_cast<HMENU>(editId), instance, nullptr);
+    SetTimer(window, lifetimeTimer, lifetimeMs, nullptr);
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetFocus(GetDlgItem(window, editId));
+    AppendStandinLog("foreground program: window up");
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine, int /*showState*/) {
+    CloseHandle(CreateThread(nullptr, 0, EndAfterLifetime, nullptr, 0, nullptr));
+    if (strstr(commandLine, "box"))
+        return ShowBox();
+    return ShowWindowWithEdit(instance);
+}
