@@ -2,6 +2,10 @@
 // and a refused password leaves the saver as it was, covering the desktop and taking the keyboard.
 #include <string>
 
+#include <windows.h>
+#include <tlhelp32.h>
+#include <vector>
+
 #include "framework/framework.h"
 #include "support/process_runner.h"
 #include "support/saver_window_fixture.h"
@@ -258,5 +262,43 @@ TEST_P(OtherProgramInFront, RefusedPasswordLeavesTheSaverInFrontAndTheNextKeyAsk
 
 INSTANTIATE_TEST_SUITE_P(Programs, OtherProgramInFront, ::testing::Values("box", "window"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The timer thread shows what reaches its queue in a box of its own, which takes the front from the saver as
+// another program does; the box is answered at once, as the runner answers every box of the saver.
+std::vector<DWORD> TimerThreadsOf(DWORD processId) {
+    std::vector<DWORD> found;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return found;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != processId)
+            continue;
+        // The timer thread runs one level below the saver's main thread.
+        HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+        if (thread && GetThreadPriority(thread) == THREAD_PRIORITY_BELOW_NORMAL)
+            found.push_back(entry.th32ThreadID);
+        if (thread)
+            CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+TEST_F(LockedSaver, ATimerThreadBoxLeavesTheSaverInFrontOnceRefused) {
+    HWND window = StartSaver();
+    ASSERT_NE(window, nullptr);
+    std::vector<DWORD> timerThreads = TimerThreadsOf(saver.ProcessId());
+    ASSERT_EQ(timerThreads.size(), 1u);
+    ASSERT_TRUE(PostThreadMessageA(timerThreads[0], WM_USER + 7, 1, 2));
+    ASSERT_TRUE(PumpUntil([&] { return ProviderCalls() >= 1 || saver.Finished(); }, waitMs));
+    ExpectSaverBack(window);
+    EXPECT_EQ(ProviderCalls(), 1) << "one loss of focus asks once";
+    ExpectTheNextKeysToReachTheSaver(window, 'Q');
+    EXPECT_TRUE(ended.Traced("Thread message: msg=407 wParam=1 lParam=2"));
+    ASSERT_EQ(ended.boxes.size(), 1u);
+    EXPECT_EQ(ended.boxes[0].caption, "Thread message");
+}
 
 }  // namespace
