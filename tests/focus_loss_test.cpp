@@ -2,11 +2,10 @@
 // and a refused password leaves the saver as it was, covering the desktop and taking the keyboard.
 #include <string>
 
-#include <windows.h>
-#include <tlhelp32.h>
 #include <vector>
 
 #include "framework/framework.h"
+#include "support/process_list.h"
 #include "support/process_runner.h"
 #include "support/saver_window_fixture.h"
 #include "support/screen_pixels.h"
@@ -265,25 +264,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, OtherProgramInFront, ::testing::Values("box",
 
 // The timer thread shows what reaches its queue in a box of its own, which takes the front from the saver as
 // another program does; the box is answered at once, as the runner answers every box of the saver.
+// The timer thread runs one level below the saver's main thread.
 std::vector<DWORD> TimerThreadsOf(DWORD processId) {
-    std::vector<DWORD> found;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return found;
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID != processId)
-            continue;
-        // The timer thread runs one level below the saver's main thread.
-        HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
-        if (thread && GetThreadPriority(thread) == THREAD_PRIORITY_BELOW_NORMAL)
-            found.push_back(entry.th32ThreadID);
-        if (thread)
-            CloseHandle(thread);
-    }
-    CloseHandle(snapshot);
-    return found;
+    return ThreadsOf(processId, THREAD_PRIORITY_BELOW_NORMAL);
 }
 
 TEST_F(LockedSaver, ATimerThreadBoxLeavesTheSaverInFrontOnceRefused) {
