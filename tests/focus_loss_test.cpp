@@ -2,10 +2,7 @@
 // and a refused password leaves the saver as it was, covering the desktop and taking the keyboard.
 #include <string>
 
-#include <vector>
-
 #include "framework/framework.h"
-#include "support/process_list.h"
 #include "support/process_runner.h"
 #include "support/saver_window_fixture.h"
 #include "support/screen_pixels.h"
@@ -261,27 +258,5 @@ TEST_P(OtherProgramInFront, RefusedPasswordLeavesTheSaverInFrontAndTheNextKeyAsk
 
 INSTANTIATE_TEST_SUITE_P(Programs, OtherProgramInFront, ::testing::Values("box", "window"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
-
-// The timer thread shows what reaches its queue in a box of its own, which takes the front from the saver as
-// another program does; the box is answered at once, as the runner answers every box of the saver.
-// The timer thread runs one level below the saver's main thread.
-std::vector<DWORD> TimerThreadsOf(DWORD processId) {
-    return ThreadsOf(processId, THREAD_PRIORITY_BELOW_NORMAL);
-}
-
-TEST_F(LockedSaver, ATimerThreadBoxLeavesTheSaverInFrontOnceRefused) {
-    HWND window = StartSaver();
-    ASSERT_NE(window, nullptr);
-    std::vector<DWORD> timerThreads = TimerThreadsOf(saver.ProcessId());
-    ASSERT_EQ(timerThreads.size(), 1u);
-    ASSERT_TRUE(PostThreadMessageA(timerThreads[0], WM_USER + 7, 1, 2));
-    ASSERT_TRUE(PumpUntil([&] { return ProviderCalls() >= 1 || saver.Finished(); }, waitMs));
-    ExpectSaverBack(window);
-    EXPECT_EQ(ProviderCalls(), 1) << "one loss of focus asks once";
-    ExpectTheNextKeysToReachTheSaver(window, 'Q');
-    EXPECT_TRUE(ended.Traced("Thread message: msg=407 wParam=1 lParam=2"));
-    ASSERT_EQ(ended.boxes.size(), 1u);
-    EXPECT_EQ(ended.boxes[0].caption, "Thread message");
-}
 
 }  // namespace

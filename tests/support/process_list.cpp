@@ -28,27 +28,6 @@ std::vector<HWND> TopLevelWindowsOf(DWORD processId) {
     return windows;
 }
 
-std::vector<DWORD> ThreadsOf(DWORD processId, int priority) {
-    std::vector<DWORD> found;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return found;
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID != processId)
-            continue;
-        HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
-        if (!thread)
-            continue;
-        if (GetThreadPriority(thread) == priority)
-            found.push_back(entry.th32ThreadID);
-        CloseHandle(thread);
-    }
-    CloseHandle(snapshot);
-    return found;
-}
-
 bool ListProcessesNamed(const char* fileName, std::vector<ListedProcess>* found) {
     found->clear();
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);

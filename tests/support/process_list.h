@@ -8,9 +8,6 @@
 // The top-level windows whose thread belongs to the process, in the system's order (topmost first).
 std::vector<HWND> TopLevelWindowsOf(DWORD processId);
 
-// The threads of the process that run at this priority (THREAD_PRIORITY_NORMAL and its neighbours).
-std::vector<DWORD> ThreadsOf(DWORD processId, int priority);
-
 struct ListedProcess {
     DWORD processId;
     DWORD parentId;
