@@ -186,6 +186,10 @@ void StopTimerThread(TimerRecord* record) {
         CriticalSectionLock lock(&record->lock);
         record->active = 0;
     }
+    // Cut the thread's current wait short, or a long period would hold the thread, and the end of the run that
+    // waits for it, until the period is over. The wake comes before the quit: once the WM_QUIT is in its queue the
+    // thread may end and free the record with its event at any time, and until then it cannot.
+    SetEvent(record->wakeEvent);
     PostThreadMessageA(record->threadId, WM_QUIT, 0, 0);
 }
 
