@@ -27,10 +27,13 @@ void ReportThreadMessage(const MSG& message) {
     DebugMessageBox(nullptr, text, "Thread message");
 }
 
-// Waits until the deadline counted from the tick's start, or until the window wakes us.
+// Waits until the period, counted from the tick's start, is over, or until the window wakes us. The time spent
+// in the tick is taken off the period rather than compared with a deadline: a deadline of tickStart + period
+// wraps past 2^32 ms for a long period, and a wait of weeks would become no wait at all. The tick counter's own
+// wrap between tickStart and tickEnd does no harm to the difference.
 void WaitForNextTick(TimerRecord* record, DWORD tickStart, DWORD tickEnd, DWORD period) {
-    DWORD deadline = tickStart + period;
-    DWORD wait = deadline > tickEnd ? deadline - tickEnd : 0;
+    DWORD spent = tickEnd - tickStart;
+    DWORD wait = period > spent ? period - spent : 0;
     if (wait == 0) {
         Sleep(0);
         return;

@@ -93,6 +93,25 @@ TEST_F(TimerThreads, StopDuringALongWaitEndsTheThreadWithoutWaitingOutThePeriod)
     EXPECT_FALSE(traces.Contains("Not all threads have terminated!"));
 }
 
+// An answer is a period in milliseconds; counted from a tick's start, the longest ones pass 2^32 ms.
+TEST_F(TimerThreads, PeriodsAtTheTopOfTheRangeAreALongWait) {
+    // The largest answer short of the stop, the one a saver was seen to give, and one that is negative as a result.
+    const DWORD periods[] = {0xFFFFFFFE, 0xFFF00000, 0x80000000};
+    for (DWORD period : periods) {
+        SCOPED_TRACE(period);
+        ticks = 0;
+        tickAnswer = static_cast<LRESULT>(period);
+        HWND preview = MakePreview();
+        ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
+        KernelHandle thread = NewestThread();
+        PumpFor(300);
+        EXPECT_EQ(ticks, 1) << "no second tick at once";
+        EXPECT_EQ(WaitForSingleObject(thread.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "it is in its wait";
+        DestroyWindow(preview);
+        EXPECT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0);
+    }
+}
+
 TEST_F(TimerThreads, StartingTwiceLeavesOneThread) {
     currentPrefs.debugTrace = 1;
     tickAnswer = 20;
