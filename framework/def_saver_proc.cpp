@@ -140,7 +140,10 @@ void OnMouseMove(HWND window) {
         dx = -dx;
     if (dy < 0)
         dy = -dy;
-    if (dx > mouseThreshold || dy > mouseThreshold) {
+    // Compared as unsigned numbers: a negative threshold (0xFFFFFFFF in the registry) means no movement closes,
+    // as the "Keyboard only" 999999 does, rather than that any position, even the same one, does.
+    UINT32 limit = static_cast<UINT32>(mouseThreshold);
+    if (static_cast<UINT32>(dx) > limit || static_cast<UINT32>(dy) > limit) {
         CloseUnlessDialog(window, "WM_MOUSEMOVE: but dialog active, so ignoring",
                           "WM_MOUSEMOVE: gone beyond threshold, sending Close");
     }

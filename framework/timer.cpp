@@ -27,10 +27,13 @@ void ReportThreadMessage(const MSG& message) {
     DebugMessageBox(nullptr, text, "Thread message");
 }
 
-// Waits until the deadline counted from the tick's start, or until the window wakes us.
+// Waits until the period, counted from the tick's start, is over, or until the window wakes us. The time spent
+// in the tick is taken off the period rather than compared with a deadline: a deadline of tickStart + period
+// wraps past 2^32 ms for a long period, and a wait of weeks would become no wait at all. The tick counter's own
+// wrap between tickStart and tickEnd does no harm to the difference.
 void WaitForNextTick(TimerRecord* record, DWORD tickStart, DWORD tickEnd, DWORD period) {
-    DWORD deadline = tickStart + period;
-    DWORD wait = deadline > tickEnd ? deadline - tickEnd : 0;
+    DWORD spent = tickEnd - tickStart;
+    DWORD wait = period > spent ? period - spent : 0;
     if (wait == 0) {
         Sleep(0);
         return;
@@ -186,6 +189,10 @@ void StopTimerThread(TimerRecord* record) {
         CriticalSectionLock lock(&record->lock);
         record->active = 0;
     }
+    // Cut the thread's current wait short, or a long period would hold the thread, and the end of the run that
+    // waits for it, until the period is over. The wake comes before the quit: once the WM_QUIT is in its queue the
+    // thread may end and free the record with its event at any time, and until then it cannot.
+    SetEvent(record->wakeEvent);
     PostThreadMessageA(record->threadId, WM_QUIT, 0, 0);
 }
 

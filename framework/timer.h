@@ -17,6 +17,6 @@ void CreateTimerSlot(HWND window);
 void FreeTimerSlot(HWND window);
 void SetTimerRecord(HWND window, TimerRecord* record);
 TimerRecord* GetTimerRecord(HWND window);
-// Clears active under the record's lock and posts the WM_QUIT that ends its thread.
+// Clears active under the record's lock, wakes the thread from its wait and posts the WM_QUIT that ends it.
 void StopTimerThread(TimerRecord* record);
 DWORD WINAPI TimerThread(void* record);

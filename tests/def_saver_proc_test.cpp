@@ -110,6 +110,38 @@ TEST_F(SaverWindowBehaviour, ZeroThresholdClosesOnAnyMovementButNotWithoutOne) {
     EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs));
 }
 
+struct NeverCase {
+    const char* name;
+    DWORD threshold;
+    bool bySettingsChange;  // else read from the registry at WM_CREATE
+};
+
+// "Keyboard only" stores 999999; a negative number in the registry or a change means "never" as well.
+TEST_F(SaverWindowBehaviour, ThresholdsNoMovementExceedsNeverClose) {
+    const NeverCase cases[] = {{"KeyboardOnly", 999999, false},
+                               {"MinusOne", 0xFFFFFFFF, false},
+                               {"MostNegative", 0x80000000, false},
+                               {"MinusOneByASettingsChange", 0xFFFFFFFF, true}};
+    for (const NeverCase& never : cases) {
+        SCOPED_TRACE(never.name);
+        SetRegistryDword(screenSaversKey, "Mouse Threshold", never.bySettingsChange ? 10 : never.threshold);
+        SettleCursorAt(200, 200);
+        HWND saver = MakeFullScreen();
+        PumpFor(50);
+        if (never.bySettingsChange) {
+            SettingsSnapshot snapshot = {24, {0, 0, 0, 0}, 0, static_cast<INT32>(never.threshold), 0, 0};
+            SendMessageA(saver, SCRM_SETTINGSCHANGED, 0xE001, reinterpret_cast<LPARAM>(&snapshot));
+        }
+        ASSERT_EQ(mouseThreshold, static_cast<INT32>(never.threshold));
+        SetCursorPos(900, 700);
+        SendMessageA(saver, WM_MOUSEMOVE, 0, 0);
+        PumpFor(surviveMs);
+        EXPECT_TRUE(IsWindow(saver));
+        DestroyWindow(saver);
+        PumpFor(30);
+    }
+}
+
 TEST_F(SaverWindowBehaviour, TracesEveryStepOfAClose) {
     currentPrefs.debugTrace = 1;
     HWND saver = MakeFullScreen();

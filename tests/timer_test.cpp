@@ -61,18 +61,55 @@ TEST_F(TimerThreads, SettingsChangeCutsALongWaitShort) {
     EXPECT_EQ(ticks, 2);
 }
 
-TEST_F(TimerThreads, WindowDestroyedDuringAWaitEndsItsThreadAfterTheWait) {
-    tickAnswer = 3000;
-    HWND preview = MakePreview();
-    ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
-    KernelHandle thread = NewestThread();
-    DestroyWindow(preview);
-    EXPECT_EQ(WaitForSingleObject(thread.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "it is still in its wait";
-    EXPECT_EQ(WaitForSingleObject(thread.get(), 8000), WAIT_OBJECT_0);
-    EXPECT_EQ(ticks, 1);
-    // What the run does at its end finds it gone at once.
+// The two ways a window's ticks are stopped: its WM_DESTROY, and the program's own call.
+struct StopCase {
+    const char* name;
+    bool destroyWindow;
+};
+
+TEST_F(TimerThreads, StopDuringALongWaitEndsTheThreadWithoutWaitingOutThePeriod) {
+    currentPrefs.debugTrace = 1;
+    const StopCase cases[] = {{"WindowDestroyed", true}, {"ProgramStops", false}};
+    for (const StopCase& stop : cases) {
+        SCOPED_TRACE(stop.name);
+        ticks = 0;
+        tickAnswer = 60000;
+        HWND preview = MakePreview();
+        ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
+        KernelHandle thread = NewestThread();
+        ASSERT_TRUE(thread);
+        if (stop.destroyWindow) {
+            DestroyWindow(preview);
+        } else {
+            ScrStopTimer(preview);
+            EXPECT_EQ(GetTimerRecord(preview), nullptr);
+        }
+        EXPECT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0) << "the stop wakes the thread";
+        EXPECT_EQ(ticks, 1);
+    }
+    // What the run does at its end finds them gone, and has nothing to report.
     WaitForTimerThreads();
     EXPECT_EQ(timerThreadList, nullptr);
+    EXPECT_FALSE(traces.Contains("Not all threads have terminated!"));
+}
+
+// An answer is a period in milliseconds; counted from a tick's start, the longest ones pass 2^32 ms.
+TEST_F(TimerThreads, PeriodsAtTheTopOfTheRangeAreALongWait) {
+    // The largest answer short of the stop, the one a saver was seen to give, and one that is negative as a result.
+    const DWORD periods[] = {0xFFFFFFFE, 0xFFF00000, 0x80000000};
+    for (DWORD period : periods) {
+        SCOPED_TRACE(period);
+        ticks = 0;
+        tickAnswer = static_cast<LRESULT>(period);
+        HWND preview = MakePreview();
+        ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
+        KernelHandle thread = NewestThread();
+        PumpFor(300);
+        EXPECT_EQ(ticks, 1) << "no second tick at once";
+        EXPECT_EQ(WaitForSingleObject(thread.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "it is in its wait";
+        DestroyWindow(preview);
+        EXPECT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0);
+    }
 }
 
 TEST_F(TimerThreads, StartingTwiceLeavesOneThread) {
