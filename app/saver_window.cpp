@@ -143,6 +143,23 @@ LRESULT OnPacedTick(SaverWindowState& state, HWND window) {
     return static_cast<LRESULT>((state.pacer.UntilNextRefresh(now) + 999) / 1000);
 }
 
+// The system offers the paint of the first window of the thread that needs one, and a preview whose frame takes
+// longer than its tick would always need one: the other windows of its thread (a second preview, the dialog it
+// sits in) would never be painted again. So a preview's frame is drawn on a posted message of its own, which paints
+// the preview at once, one at a time; and while another window of the thread waits for its paint, the tick draws
+// no frame, so that the thread's queue runs dry and that window is painted.
+LRESULT OnPreviewTick(SaverWindowState& state, HWND window) {
+    const bool othersWaitForPaint = (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT) != 0;
+    if (!state.framePosted && !othersWaitForPaint)
+        state.framePosted = PostMessageA(window, drawFrameMessage, 0, 0) != FALSE;
+    return framePeriodMs;
+}
+
+void OnDrawFrame(SaverWindowState& state, HWND window) {
+    state.framePosted = false;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_UPDATENOW);
+}
+
 LRESULT OnTick(SaverWindowState& state, HWND window) {
     // The ticks go on while a dialog is open, so the picture moves again as soon as it has closed.
     if (state.dialogOpen)
@@ -151,13 +168,11 @@ LRESULT OnTick(SaverWindowState& state, HWND window) {
         return OnFirstTick(state, window);
     if (state.pacesFrames && state.framework.device)
         return OnPacedTick(state, window);
+    if (!state.fullScreen && !state.settingUp)
+        return OnPreviewTick(state, window);
+    // The full-screen saver keeps to the paint, which comes after the input and the display changes of its set-up:
+    // it must see those first.
     InvalidateRect(window, nullptr, TRUE);
-    // The system offers the paint of the first window that needs one, and a saver whose frame takes longer than its
-    // tick always needs one, so a second saver window of the process would never be painted again. Posted messages
-    // are taken in turn: a preview's frame is drawn on one, and one at a time is enough. The full-screen saver keeps
-    // to the paint, which comes after the input and the display changes of its set-up: it must see those first.
-    if (!state.fullScreen && !state.settingUp && !state.framePosted)
-        state.framePosted = PostMessageA(window, drawFrameMessage, 0, 0) != FALSE;
     return framePeriodMs;
 }
 
@@ -311,8 +326,7 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             OnDialogActive(*state, window, wParam != 0);
             break;
         case drawFrameMessage:
-            state->framePosted = false;
-            UpdateWindow(window);
+            OnDrawFrame(*state, window);
             return 0;
         default:
             // The display mode and the cooperative level change while setting up: the deactivations that come
