@@ -84,14 +84,10 @@ protected:
         for (const std::string& text : child.Wait().TraceTexts()) printf("saver trace: %s\n", text.c_str());
         return false;
     }
+    // Pumps meanwhile: the saver's display changes are announced to every window, a window the test opened among
+    // them, and a test that read no messages would keep the saver waiting on each announcement.
     bool EndsWithin(DWORD milliseconds) {
-        DWORD start = GetTickCount();
-        while (!child.Finished()) {
-            if (GetTickCount() - start > milliseconds)
-                return false;
-            Sleep(10);
-        }
-        return true;
+        return PumpUntil([&] { return child.Finished(); }, milliseconds);
     }
     // The saver ended by itself with the run's code, and every timer thread ended before the process did; when a
     // reason is given, the saver traced it.
