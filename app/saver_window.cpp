@@ -7,6 +7,7 @@
 #include "app/d3d/enumeration.h"
 #include "app/fractal_scene.h"
 #include "app/frame_pacer.h"
+#include "framework/trace.h"
 #include "framework/veltrix.h"
 
 #include <memory>
@@ -113,6 +114,7 @@ LRESULT OnFirstTick(SaverWindowState& state, HWND window) {
     if (setUpInProgress)
         return framePeriodMs;
     setUpInProgress = true;
+    TraceLine("SaverWndProc: first tick, setting up the display and the device");
     state.settingUp = true;
     state.switchedAway = false;
     state.fullScreen ? SetUpFullScreen(state, window) : SetUpWindowed(state, window);

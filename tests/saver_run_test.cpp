@@ -8,6 +8,8 @@ namespace {
 
 constexpr DWORD windowWaitMs = 15000;
 constexpr DWORD settleMs = 700;
+// The saver's first tick traces this before it sets up the display and the device.
+constexpr char setUpTrace[] = "SaverWndProc: first tick, setting up the display and the device";
 
 struct DisplayMode {
     DWORD width, height, bitsPerPixel;
@@ -67,29 +69,25 @@ protected:
         Sleep(settleMs);
         return saver;
     }
-    // Starts the program full screen and returns once its set-up is under way: its timer has started, and the
-    // first tick sets it up, which keeps the window's thread from answering for a second or more under Wine.
-    HWND StartSettingUp(const std::string& program) {
+    // Starts the program full screen and holds the whole process stopped where its first tick begins the set-up,
+    // so that input given meanwhile waits in its queue as it does behind a set-up that takes long. True once it is
+    // held there; otherwise the saver is ended.
+    bool StartHeldInSetUp(const std::string& program) {
         ProcessOptions options;
         options.timeoutMs = 60000;
-        EXPECT_TRUE(child.Start(program, "\"" + program + "\" /s", options));
-        HWND saver = child.WaitForWindow("KeScreenSaverClass", "SaverWindow", windowWaitMs);
-        EXPECT_TRUE(child.WaitForTrace("ScrStartTimer: am able to work with timers!", windowWaitMs));
-        EXPECT_TRUE(PumpUntil([&] { return !Answers(saver) || child.Finished(); }, windowWaitMs));
-        return saver;
+        options.holdAtTrace = setUpTrace;
+        if (!child.Start(program, "\"" + program + "\" /s", options))
+            return false;
+        if (child.WaitUntilHeld(windowWaitMs))
+            return true;
+        child.Terminate();
+        for (const std::string& text : child.Wait().TraceTexts()) printf("saver trace: %s\n", text.c_str());
+        return false;
     }
-    static bool Answers(HWND window) {
-        DWORD_PTR result = 0;
-        return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 200, &result) != 0;
-    }
+    // Pumps meanwhile: the saver's display changes are announced to every window, a window the test opened among
+    // them, and a test that read no messages would keep the saver waiting on each announcement.
     bool EndsWithin(DWORD milliseconds) {
-        DWORD start = GetTickCount();
-        while (!child.Finished()) {
-            if (GetTickCount() - start > milliseconds)
-                return false;
-            Sleep(10);
-        }
-        return true;
+        return PumpUntil([&] { return child.Finished(); }, milliseconds);
     }
     // The saver ended by itself with the run's code, and every timer thread ended before the process did; when a
     // reason is given, the saver traced it.
@@ -195,7 +193,8 @@ TEST_F(RunningSaver, PointerNearTheCornerIsNoMovementWhenTheDisplayShrinks) {
     ExpectCleanEnd();
 }
 
-// Input while the saver sets itself up, when its window thread reads no messages for a second or more.
+// Input while the saver sets itself up, when its window thread reads no messages: under Wine that lasts from a
+// tenth of a second to over a second, and the test holds the saver there while it gives the input.
 struct InputDuringSetUp {
     const char* name;
     void (*give)(HWND* other);  // the user's input; may open a window of its own
@@ -219,10 +218,10 @@ void SwitchToAnotherWindow(HWND* other) {
 class RunningSaverSettingUp : public RunningSaver, public ::testing::WithParamInterface<InputDuringSetUp> {};
 
 TEST_P(RunningSaverSettingUp, InputIsNotLostAndClosesTheSaver) {
-    HWND saver = StartSettingUp(ProductProgram());
-    ASSERT_NE(saver, nullptr);
+    ASSERT_TRUE(StartHeldInSetUp(ProductProgram())) << "the saver must reach its set-up: " << setUpTrace;
     HWND other = nullptr;
     GetParam().give(&other);
+    EXPECT_TRUE(child.Release()) << "the input must come while the saver is held in its set-up";
     ExpectCleanEnd(GetParam().reason);
     if (other)
         DestroyWindow(other);

@@ -12,6 +12,8 @@ struct ChildProcess::Shared {
     std::string commandLine;
     ProcessOptions options;
     HANDLE startedEvent = nullptr;
+    HANDLE releaseEvent = nullptr;  // set: a hold at the trace line ends
+    volatile LONG holdState = 0;    // holdWaiting, holdHeld, holdOver
     CRITICAL_SECTION lock;
     DWORD processId = 0;
     HANDLE processHandle = nullptr;
@@ -22,6 +24,7 @@ struct ChildProcess::Shared {
 namespace {
 
 constexpr DWORD debugEventWaitMs = 20;
+constexpr LONG holdWaiting = 0, holdHeld = 1, holdOver = 2;
 
 std::vector<char> ChildEnvironment(const std::vector<std::string>& extra) {
     std::vector<char> block;
@@ -50,6 +53,24 @@ std::string ReadChildString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info
     return text;
 }
 
+// The child stays stopped at its debug event (every thread of it) until the test lets it go, or the hold's time or
+// the run's runs out, so that no test can be left waiting on it.
+void HoldChild(ChildProcess::Shared& shared, DWORD runStart) {
+    InterlockedExchange(&shared.holdState, holdHeld);
+    DWORD heldSince = GetTickCount();
+    while (WaitForSingleObject(shared.releaseEvent, debugEventWaitMs) == WAIT_TIMEOUT) {
+        DWORD now = GetTickCount();
+        if (now - heldSince > shared.options.holdTimeoutMs || now - runStart > shared.options.timeoutMs)
+            break;
+    }
+    InterlockedExchange(&shared.holdState, holdOver);
+}
+
+bool HoldsAt(const ChildProcess::Shared& shared, const std::string& line) {
+    return shared.holdState == holdWaiting && !shared.options.holdAtTrace.empty() &&
+           StripTraceSuffix(line) == shared.options.holdAtTrace;
+}
+
 // Runs the child under our debugger so that its OutputDebugStringA lines come to us; answers its boxes meanwhile.
 void DebugChild(ChildProcess::Shared& shared, const PROCESS_INFORMATION& process) {
     BoxAnswerer boxes(process.dwProcessId);
@@ -65,6 +86,8 @@ void DebugChild(ChildProcess::Shared& shared, const PROCESS_INFORMATION& process
                     EnterCriticalSection(&shared.lock);
                     shared.result.traceLines.push_back(line);
                     LeaveCriticalSection(&shared.lock);
+                    if (HoldsAt(shared, line))
+                        HoldChild(shared, start);
                     break;
                 }
                 case CREATE_PROCESS_DEBUG_EVENT:
@@ -162,6 +185,7 @@ bool ChildProcess::Start(const std::string& program, const std::string& commandL
     shared_->options = options;
     InitializeCriticalSection(&shared_->lock);
     shared_->startedEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    shared_->releaseEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     runnerThread_ = CreateThread(nullptr, 0, RunnerThread, shared_, 0, nullptr);
     WaitForSingleObject(shared_->startedEvent, INFINITE);
     return shared_->result.started;
@@ -179,7 +203,24 @@ void ChildProcess::Terminate() {
     if (!shared_ || shared_->finished || !shared_->processHandle)
         return;
     shared_->result.timedOut = true;
+    Release();
     TerminateProcess(shared_->processHandle, 0xDEAD);
+}
+
+bool ChildProcess::WaitUntilHeld(DWORD timeoutMs) const {
+    if (!shared_)
+        return false;
+    DWORD start = GetTickCount();
+    while (shared_->holdState == holdWaiting && !Finished() && GetTickCount() - start < timeoutMs) Sleep(5);
+    return shared_->holdState == holdHeld;
+}
+
+bool ChildProcess::Release() {
+    if (!shared_)
+        return false;
+    bool wasHeld = InterlockedCompareExchange(&shared_->holdState, holdOver, holdHeld) == holdHeld;
+    SetEvent(shared_->releaseEvent);
+    return wasHeld;
 }
 
 HWND ChildProcess::WaitForWindow(const char* className, const char* title, DWORD timeoutMs) const {
@@ -217,11 +258,13 @@ bool ChildProcess::WaitForTrace(const std::string& text, DWORD timeoutMs) const 
 ProcessResult ChildProcess::Wait() {
     if (!runnerThread_)
         return {};
+    Release();
     WaitForSingleObject(runnerThread_, INFINITE);
     CloseHandle(runnerThread_);
     runnerThread_ = nullptr;
     ProcessResult result = shared_->result;
     CloseHandle(shared_->startedEvent);
+    CloseHandle(shared_->releaseEvent);
     DeleteCriticalSection(&shared_->lock);
     delete shared_;
     shared_ = nullptr;

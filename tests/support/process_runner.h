@@ -26,6 +26,10 @@ struct ProcessOptions {
     DWORD boxGraceMs = 0;                  // a box is answered once it has been up this long (one the test answers)
     std::string workingDirectory;          // empty: the program's own folder
     std::vector<std::string> environment;  // extra NAME=value entries for the child
+    // The child's first trace line of this text (suffixes taken off) is left unanswered: the whole child stays
+    // stopped, its input queued, until Release, Wait or Terminate, or until holdTimeoutMs have passed.
+    std::string holdAtTrace;
+    DWORD holdTimeoutMs = 10000;
 };
 
 class ChildProcess {
@@ -42,7 +46,14 @@ public:
     HWND WaitForWindow(const char* className, const char* title, DWORD timeoutMs) const;
     // Waits until the child has written the trace text (suffixes taken off), or has ended, or the time runs out.
     bool WaitForTrace(const std::string& text, DWORD timeoutMs) const;
-    // Waits for the end (killing the child when its timeout passes) and gives what was seen.
+    // Waits until the child is stopped at its holdAtTrace line; false when it has ended, was let go or the time
+    // runs out first.
+    bool WaitUntilHeld(DWORD timeoutMs) const;
+    // Lets a held child go on, and makes no hold from now on; true when the child was held until this call (not
+    // let go by the hold's timeout).
+    bool Release();
+    // Waits for the end (killing the child when its timeout passes) and gives what was seen; a held child is
+    // released first.
     ProcessResult Wait();
     bool Finished() const;
     // Ends the child at once (a test that gave up on it); Wait then reports timedOut.
