@@ -33,8 +33,7 @@ struct SaverWindowState {
     bool switchedAway = false;  // another program came to the front while setting up
     bool framePosted = false;   // a drawFrameMessage is on its way
     bool dialogOpen = false;    // a dialog is open over the saver: no frames until it has closed
-    bool pacesFrames = false;   // full screen where the flip does not wait for the display's refresh
-    FramePacer pacer;           // then: one frame per refresh of the display mode
+    FramePacer pacer;           // full screen under Wine: one frame per refresh of the display mode
     D3DFramework framework;     // its device is none when creation failed
     std::unique_ptr<FractalScene> scene;  // made by the set-up; later ticks only invalidate
 };
@@ -72,9 +71,6 @@ void SetUpFullScreen(SaverWindowState& state, HWND window) {
     KeepChildrenAboveFrames(window);
     SetUpWith(state, window, SELECT_NOWINDOWED, &mode, FWC_FULLSCREEN | FWC_BACKBUFFER);
     FitDrawableToWindow(window);
-    // Under Wine a flip shows the frame at once instead of at the next vertical blank, so frames would come as
-    // fast as they can be drawn: the animation would race and the processor never rest.
-    state.pacesFrames = RunningUnderWine();
     state.pacer = FramePacer(state.framework.refreshRate);
 }
 
@@ -168,7 +164,9 @@ LRESULT OnTick(SaverWindowState& state, HWND window) {
         return framePeriodMs;
     if (!state.scene)
         return OnFirstTick(state, window);
-    if (state.pacesFrames && state.framework.device)
+    // Under Wine a flip shows the frame at once instead of at the next vertical blank, so full-screen frames would
+    // come as fast as they can be drawn: the animation would race and the processor never rest.
+    if (state.fullScreen && state.framework.device && RunningUnderWine())
         return OnPacedTick(state, window);
     if (!state.fullScreen && !state.settingUp)
         return OnPreviewTick(state, window);

@@ -11,6 +11,7 @@
 
 #include "app/saver_window.h"
 #include "framework/framework.h"
+#include "stopwatch.h"
 
 namespace {
 
@@ -18,22 +19,15 @@ constexpr DWORD runMs = 10000;
 constexpr DWORD warmUpMs = 2000;
 
 LONG frames = 0;
-std::vector<double> frameTimesMs;  // when each frame was done, while measuring
+std::vector<LARGE_INTEGER> frameTimes;  // when each frame was done, while measuring
 bool measuring = false;
-
-double NowMs() {
-    LARGE_INTEGER frequency, now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
 
 LRESULT CALLBACK CountingSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = SaverWndProc(window, message, wParam, lParam);
     if (message == WM_ERASEBKGND) {
         ++frames;
         if (measuring)
-            frameTimesMs.push_back(NowMs());
+            frameTimes.push_back(StopwatchNow());
     }
     return result;
 }
@@ -100,7 +94,8 @@ int main(int argc, char** argv) {
     LONG drawn = frames - framesBefore;
     ULONGLONG cpu = ProcessCpuMs() - cpuBefore;
     std::vector<double> spacing;
-    for (size_t i = 1; i < frameTimesMs.size(); ++i) spacing.push_back(frameTimesMs[i] - frameTimesMs[i - 1]);
+    for (size_t i = 1; i < frameTimes.size(); ++i)
+        spacing.push_back(MillisecondsBetween(frameTimes[i - 1], frameTimes[i]));
     printf("%s: %ld frames in %lu ms = %.1f frames/s; spacing median %.2f ms, 95th percentile %.2f ms; "
            "process CPU %.0f ms per second (%.2f ms per frame)\n",
            fullScreen ? "full screen 640 x 480 x 16" : "preview 152 x 112", drawn, elapsed, drawn * 1000.0 / elapsed,

@@ -147,10 +147,7 @@ bool SaverModeIsSet() {
 // The screen changes from one look to the next only while the saver animates its picture.
 bool ScreenAnimates() {
     const RECT screen = {0, 0, 640, 480};
-    ScreenPixels before = CaptureScreen(screen);
-    Sleep(100);
-    ScreenPixels after = CaptureScreen(screen);
-    return before.Read() && after.Read() && before.colours != after.colours;
+    return ScreenChanges(screen);
 }
 
 DWORD ProcessOf(HWND window) {

@@ -47,14 +47,6 @@ RECT ClientOnScreen(HWND window) {
     return client;
 }
 
-// The saver's picture changes from one look to the next.
-bool ScreenChanges() {
-    ScreenPixels before = CaptureScreen(saverScreen);
-    Sleep(100);
-    ScreenPixels after = CaptureScreen(saverScreen);
-    return before.Read() && after.Read() && before.colours != after.colours;
-}
-
 class PasswordPrompt : public VeltrixTest, public ::testing::WithParamInterface<PromptKind> {
 protected:
     void SetUp() override {
@@ -152,7 +144,7 @@ TEST_P(PasswordPrompt, ShowsInFrontOfTheSaverAndTheFramesGoOnAfterIt) {
     EndPrompt(prompt);
     ASSERT_TRUE(PumpUntil([&] { return Logged("prompt down") || child.Finished(); }, promptWaitMs));
     ASSERT_FALSE(child.Finished()) << "a refused password must keep the saver running";
-    EXPECT_TRUE(PumpUntil([&] { return ScreenChanges() && WhitePixelsIn(place) < wanted / 2; }, promptWaitMs))
+    EXPECT_TRUE(PumpUntil([&] { return ScreenChanges(saverScreen) && WhitePixelsIn(place) < wanted / 2; }, promptWaitMs))
         << "the saver's frames must cover the prompt's place again";
 
     SetRegistryDword(testsKey, "PasswordPrompt", 0);

@@ -1,6 +1,6 @@
 // The real program running full screen, dismissed as a user would dismiss it.
-#include "support/picture.h"
 #include "support/process_runner.h"
+#include "support/screen_pixels.h"
 #include "support/user_input.h"
 #include "support/veltrix_test.h"
 
@@ -26,22 +26,10 @@ DisplayMode CurrentDisplayMode() {
     return {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel};
 }
 
-// What another program sees of the screen.
-void CopyScreen(const Picture& picture) {
-    HDC screen = GetDC(nullptr);
-    BitBlt(picture.dc(), 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), screen, 0, 0, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    GdiFlush();
-}
-
 // The screen changes from one look to the next only while the saver animates its picture.
 bool ScreenAnimates() {
-    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    Picture before(width, height), after(width, height);
-    CopyScreen(before);
-    Sleep(100);
-    CopyScreen(after);
-    return !before.SameAs(after);
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return ScreenChanges(screen);
 }
 
 class RunningSaver : public VeltrixTest {

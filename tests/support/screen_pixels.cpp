@@ -66,6 +66,13 @@ ScreenPixels CaptureScreen(const RECT& area) {
     return pixels;
 }
 
+bool ScreenChanges(const RECT& area) {
+    ScreenPixels before = CaptureScreen(area);
+    Sleep(100);
+    ScreenPixels after = CaptureScreen(area);
+    return before.Read() && after.Read() && before.colours != after.colours;
+}
+
 HWND MakePlainWindow(COLORREF colour, DWORD style, const RECT& bounds) {
     static bool registered = false;
     if (!registered) {

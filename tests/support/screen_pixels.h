@@ -22,6 +22,9 @@ struct ScreenPixels {
 // window that shows nothing anyway): a test that finds the product doing so again ends by its time limit.
 ScreenPixels CaptureScreen(const RECT& area);
 
+// Whether the screen rectangle looks different 100 ms later: a picture that animates there.
+bool ScreenChanges(const RECT& area);
+
 // A top-level window that shows one colour and nothing else (a host under a preview, a window over one), shown at
 // the top without taking the activation. The colour's first pixel on the screen is exactly this colour.
 HWND MakePlainWindow(COLORREF colour, DWORD style, const RECT& bounds);
