@@ -16,4 +16,10 @@ public:
     explicit OutsideLibrary(const char* fileName) : LoadedLibrary(LoadOutsideLibrary(fileName)) {}
     // The library's entry of that name, null when it has none or the library did not load.
     FARPROC Entry(const char* entryName) const { return get() ? GetProcAddress(get(), entryName) : nullptr; }
+    // The same entry as the function type the library's documentation gives it (through the generic function
+    // pointer type, which the compiler accepts as a cast between any two function types).
+    template <typename Function>
+    Function EntryAs(const char* entryName) const {
+        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(Entry(entryName)));
+    }
 };

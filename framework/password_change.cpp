@@ -35,7 +35,7 @@ int ChangePassword(HWND parent) {
     char entryName[stringBufferSize];
     if (LoadFrameworkString(serviceEntryString, entryName) <= 0)
         return 2;
-    auto changePassword = reinterpret_cast<ChangePasswordEntry>(service.Entry(entryName));
+    auto changePassword = service.EntryAs<ChangePasswordEntry>(entryName);
     if (!changePassword)
         return 2;
     char provider[stringBufferSize];

@@ -9,7 +9,7 @@
 #include "framework/prefs.h"
 #include "framework/saver_state.h"
 #include "framework/trace.h"
-#include "resources/resource_ids.h"
+#include "framework/resources/resource_ids.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ int DoVerifyPwDialog(HWND saverWindow) {
         TraceLine("DoVerifyPwDialog: failed to load 'verifypw' string. Aborting");
         return IDOK;
     }
-    auto verify = reinterpret_cast<VerifyPasswordEntry>(provider.Entry(entryName));
+    auto verify = provider.EntryAs<VerifyPasswordEntry>(entryName);
     if (!verify) {
         TraceLine("DoVerifyPwDialog: could not get verifypw proc address. Aborting");
         return IDOK;

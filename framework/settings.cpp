@@ -6,7 +6,7 @@
 #include "framework/handles.h"
 #include "framework/prefs.h"
 #include "framework/trace.h"
-#include "resources/resource_ids.h"
+#include "framework/resources/resource_ids.h"
 
 #include <string.h>
 

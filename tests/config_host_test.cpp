@@ -3,7 +3,7 @@
 #include "framework/monitor/monitor_styles.h"
 #include "framework/prefs.h"
 #include "framework/saver_state.h"
-#include "resources/resource_ids.h"
+#include "framework/resources/resource_ids.h"
 #include "support/config_sheet.h"
 #include "support/process_runner.h"
 #include "support/saver_window_fixture.h"

@@ -2,7 +2,7 @@
 #include "framework/framework.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/settings.h"
-#include "resources/resource_ids.h"
+#include "framework/resources/resource_ids.h"
 #include "support/agent_standins.h"
 #include "support/menu_answerer.h"
 #include "support/process_runner.h"

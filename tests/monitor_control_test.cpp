@@ -3,7 +3,7 @@
 // warning about a missing hot-corner agent.
 #include "framework/framework.h"
 #include "framework/monitor/monitor_styles.h"
-#include "resources/resource_ids.h"
+#include "framework/resources/resource_ids.h"
 #include "support/process_runner.h"
 #include "support/pump.h"
 #include "support/menu_answerer.h"

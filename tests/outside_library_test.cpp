@@ -22,8 +22,8 @@ std::string ModulePath(HMODULE module) {
 // Newer than the product's platform; only the tests use it, to add a folder to the library search.
 void AimLibrarySearch(const char* path) {
     using SetDllDirectoryEntry = BOOL(WINAPI*)(LPCSTR);
-    auto setDllDirectory =
-        reinterpret_cast<SetDllDirectoryEntry>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDllDirectoryA"));
+    auto setDllDirectory = reinterpret_cast<SetDllDirectoryEntry>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDllDirectoryA")));
     if (setDllDirectory)
         setDllDirectory(path);
 }

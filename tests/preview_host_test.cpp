@@ -2,7 +2,7 @@
 // message loop, and the preview's timer thread is stopped before the preview window goes.
 #include "framework/framework.h"
 #include "framework/monitor/monitor_styles.h"
-#include "resources/resource_ids.h"
+#include "framework/resources/resource_ids.h"
 #include "support/saver_window_fixture.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The real program, started as the system starts a screen saver: exact command lines, exit codes, windows, traces.
-#include "resources/resource_ids.h"
+#include "framework/resources/resource_ids.h"
 #include "support/config_sheet.h"
 #include "support/process_list.h"
 #include "support/process_runner.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/monitor/monitor_styles.h"
-#include "resources/resource_ids.h"
+#include "framework/resources/resource_ids.h"
 
 namespace {
 

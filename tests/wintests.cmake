@@ -7,21 +7,18 @@ enable_testing()
 include(GoogleTest)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# The framework and the saver as a library, so that the tests call them in-process.
-add_library(veltrix_core STATIC ${APP_SOURCES} ${FRAMEWORK_SOURCES} ${PLATFORM_FREE_SOURCES}
-                               ${CMAKE_SOURCE_DIR}/tests/markers/test_markers.cpp)
+# The saver as a library on the framework's, so that the tests call both in-process.
+add_library(veltrix_core STATIC ${APP_SOURCES} ${CMAKE_SOURCE_DIR}/tests/markers/test_markers.cpp)
 veltrix_target_setup(veltrix_core)
 # The test build can mark places of its picture for the tests that look at the screen.
 target_compile_definitions(veltrix_core PUBLIC VELTRIX_TEST_MARKERS)
-target_link_libraries(veltrix_core PUBLIC ${SYSTEM_LIBRARIES})
+target_link_libraries(veltrix_core PUBLIC veltrix::framework ${APP_LIBRARIES})
 
 # The program as built with the test compilers: the process tests can run it as well as the product build.
-add_executable(veltrix_testbuild WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp ${RESOURCE_SCRIPT})
+veltrix_add_saver(veltrix_testbuild SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp RESOURCES ${RESOURCE_SCRIPT})
 veltrix_target_setup(veltrix_testbuild)
-add_dependencies(veltrix_testbuild veltrix_art)
-set_target_properties(veltrix_testbuild PROPERTIES OUTPUT_NAME veltrix SUFFIX ".scr"
-                                                   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/program)
-target_link_options(veltrix_testbuild PRIVATE -static -mwindows)
+add_dependencies(veltrix_testbuild veltrix_program_art)
+set_target_properties(veltrix_testbuild PROPERTIES OUTPUT_NAME veltrix RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/program)
 target_link_libraries(veltrix_testbuild PRIVATE veltrix_core)
 
 # Stand-ins for the outside libraries the saver talks to, written from what the saver expects of them.
@@ -51,7 +48,7 @@ list(APPEND TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/native/fractal_scene_test.cpp
 file(GLOB SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_executable(veltrix_tests ${TEST_SOURCES} ${SUPPORT_SOURCES} ${RESOURCE_SCRIPT})
 veltrix_target_setup(veltrix_tests)
-add_dependencies(veltrix_tests veltrix_art veltrix_testbuild ${VELTRIX_STANDINS} ${VELTRIX_TEST_SAVERS})
+add_dependencies(veltrix_tests veltrix_program_art veltrix_testbuild ${VELTRIX_STANDINS} ${VELTRIX_TEST_SAVERS})
 target_include_directories(veltrix_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(veltrix_tests PRIVATE
     VELTRIX_PRODUCT_DIR="${VELTRIX_PRODUCT_DIR}"

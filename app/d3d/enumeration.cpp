@@ -267,8 +267,9 @@ HRESULT ListReportedDrivers(LPVOID context) {
     HMODULE directDrawLibrary = GetModuleHandleA("DDRAW.DLL");
     if (!directDrawLibrary)
         return ENUM_E_NODDRAW;
-    auto enumerateEx =
-        reinterpret_cast<LPDIRECTDRAWENUMERATEEXA>(GetProcAddress(directDrawLibrary, "DirectDrawEnumerateExA"));
+    // Through the generic function pointer type: the compiler accepts that as a cast between function types.
+    auto enumerateEx = reinterpret_cast<LPDIRECTDRAWENUMERATEEXA>(
+        reinterpret_cast<void (*)()>(GetProcAddress(directDrawLibrary, "DirectDrawEnumerateExA")));
     if (enumerateEx) {
         enumerateEx(DriverCallback, context, ALL_ENUMERATED_DEVICES);
     } else {

@@ -3,7 +3,7 @@
 
 #include "framework/framework.h"
 #include "framework/trace.h"
-#include "resources/resource_ids.h"
+#include "framework/resources/resource_ids.h"
 
 BOOL(WINAPI* helpCall)(HWND window, LPCSTR file, UINT command, ULONG_PTR data) = WinHelpA;
 
@@ -24,7 +24,7 @@ namespace {
 // The active-configuration option is the framework's own feature: its help is only in the framework's file.
 constexpr DWORD activeConfigHelpContext = 3106;
 
-constexpr char frameworkVersion[] = "1.5s";
+constexpr char frameworkVersion[] = VELTRIX_VERSION;
 constexpr int versionGroupBoxId = IDC_ABOUT_GROUP;
 
 BOOL OnAboutInitDialog(HWND dialog) {

@@ -8,7 +8,7 @@
 #include "framework/monitor/monitor_styles.h"
 #include "framework/prefs.h"
 #include "framework/trace.h"
-#include "resources/resource_ids.h"
+#include "framework/resources/resource_ids.h"
 
 #include <stddef.h>
 

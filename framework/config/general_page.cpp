@@ -7,7 +7,7 @@
 #include "framework/prefs.h"
 #include "framework/settings.h"
 #include "framework/trace.h"
-#include "resources/resource_ids.h"
+#include "framework/resources/resource_ids.h"
 
 #include <commctrl.h>
 #include <stdio.h>

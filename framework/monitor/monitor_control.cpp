@@ -4,7 +4,7 @@
 #include "framework/framework.h"
 #include "framework/handles.h"
 #include "framework/monitor/monitor_styles.h"
-#include "resource_ids.h"
+#include "framework/resources/resource_ids.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "framework/veltrix.h"
+#include "veltrix.h"
 
 namespace {
 

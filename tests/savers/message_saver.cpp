@@ -8,7 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "framework/veltrix.h"
+#include "veltrix.h"
 
 namespace {
 

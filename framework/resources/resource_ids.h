@@ -1,10 +1,13 @@
-// Resource identifiers of the framework and the program. Plain #defines only, so that the resource script and C++
-// both include this file; it deliberately includes no system header.
+// Resource identifiers of the framework's own resources, and its names for the ones a program may give. Plain
+// #defines only, so that the resource script and C++ both include this file; it deliberately includes no system
+// header.
 #ifndef VELTRIX_RESOURCE_IDS_H
 #define VELTRIX_RESOURCE_IDS_H
 
+#include "framework/veltrix_resources.h"
+
 // Program strings.
-#define IDS_SAVER_NAME 1  // the name the Display Properties list shows for the saver
+#define IDS_SAVER_NAME VELTRIX_IDS_SAVER_NAME  // the name the Display Properties list shows for the saver
 
 // External preview program launcher.
 #define IDS_PREVIEW_PROGRAM 50
@@ -40,7 +43,7 @@
 
 // Configuration dialog host and property sheet.
 #define IDS_ABOUT_MENU_ITEM 3500  // also the system-menu command identifier of the item
-#define IDS_SHEET_CAPTION 3501
+#define IDS_SHEET_CAPTION VELTRIX_IDS_SHEET_CAPTION
 
 // Password change and verification.
 #define IDS_PWCHANGE_LIBRARY 3520
@@ -64,20 +67,20 @@
 #define IDS_UNIT_MINUTES 3539
 #define IDS_ALWAYS_PASSWORD 3540
 #define IDS_NEVER_PASSWORD 3541
-#define IDS_HELP_FILE 3560
+#define IDS_HELP_FILE VELTRIX_IDS_HELP_FILE
 
 // Dialogs of the framework.
 #define IDD_CONFIG_HOST 3600
 #define IDD_GENERAL_PAGE 3601
 #define IDD_ABOUT 3602
 
-// Dialogs a program may add of its own; the framework looks for them, this program has none.
-#define IDD_PROGRAM_PAGE 2003
-#define IDD_PROGRAM_ABOUT 2004
+// Dialogs a program may add of its own; the framework looks for them.
+#define IDD_PROGRAM_PAGE VELTRIX_IDD_CONFIG_PAGE
+#define IDD_PROGRAM_ABOUT VELTRIX_IDD_ABOUT
 
 // Icons: the program's own and the framework's.
-#define IDI_PROGRAM 100
-#define IDI_FRAMEWORK 199
+#define IDI_PROGRAM VELTRIX_IDI_PROGRAM
+#define IDI_FRAMEWORK VELTRIX_IDI_FRAMEWORK
 
 // Controls of the configuration host (3600).
 #define IDC_HOST_PLACEHOLDER 3638
@@ -99,6 +102,6 @@
 #define IDC_FIXED_PASSWORD 3644
 
 // Controls of the About box (3602).
-#define IDC_ABOUT_GROUP 10
+#define IDC_ABOUT_GROUP VELTRIX_IDC_ABOUT_VERSION
 
 #endif  // VELTRIX_RESOURCE_IDS_H

@@ -1,17 +1,14 @@
-// Writes the saver's pixel art: the monitor picture with its mask, the three corner marks and the two icons, all
-// 16-colour images on the standard VGA palette. Run at build time; the resource script picks the files up by name.
-//
-//   make_art <output directory>
-//
-// Produces monitor.bmp (3010), mark_default.bmp (3011), mark_now.bmp (3012), mark_never.bmp (3013),
-// framework.ico (199) and veltrix.ico (100).
+// Pixel art in the 16-colour VGA palette, and the writers of the .bmp and .ico files that the resource scripts
+// name. Used by the small host programs that draw the framework's pictures and a program's icon at build time.
+#pragma once
+
 #include <cstdint>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
-namespace {
+namespace pixel_art {
+
 
 // Indexes into the standard 16-colour palette.
 constexpr std::uint8_t kBlack = 0;
@@ -30,7 +27,7 @@ struct Rgb {
 };
 
 // The standard 16-colour VGA palette, in its usual order.
-const Rgb kPalette[16] = {
+inline const Rgb kPalette[16] = {
     {0, 0, 0},        //  0 black
     {128, 0, 0},      //  1 dark red
     {0, 128, 0},      //  2 dark green
@@ -108,12 +105,12 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-int RowBytes(int width, int bitsPerPixel) {
+inline int RowBytes(int width, int bitsPerPixel) {
     return ((width * bitsPerPixel + 31) / 32) * 4;
 }
 
 // BITMAPINFOHEADER, then the palette. storedHeight is twice the picture's height inside an icon.
-void WriteInfoHeaderAndPalette(ByteWriter& out, const Picture& picture, int storedHeight, std::uint32_t imageBytes) {
+inline void WriteInfoHeaderAndPalette(ByteWriter& out, const Picture& picture, int storedHeight, std::uint32_t imageBytes) {
     out.U32(40);  // biSize
     out.U32(static_cast<std::uint32_t>(picture.width));
     out.U32(static_cast<std::uint32_t>(storedHeight));
@@ -134,7 +131,7 @@ void WriteInfoHeaderAndPalette(ByteWriter& out, const Picture& picture, int stor
 }
 
 // 4-bit rows, bottom row first, each padded to a multiple of four bytes.
-std::vector<std::uint8_t> PackedColourRows(const Picture& picture) {
+inline std::vector<std::uint8_t> PackedColourRows(const Picture& picture) {
     const int rowBytes = RowBytes(picture.width, 4);
     std::vector<std::uint8_t> rows(static_cast<size_t>(rowBytes * picture.height), 0);
     for (int y = 0; y < picture.height; ++y) {
@@ -148,7 +145,7 @@ std::vector<std::uint8_t> PackedColourRows(const Picture& picture) {
 }
 
 // 1-bit AND mask of an icon: set where the desktop shows through.
-std::vector<std::uint8_t> PackedMaskRows(const Picture& picture) {
+inline std::vector<std::uint8_t> PackedMaskRows(const Picture& picture) {
     const int rowBytes = RowBytes(picture.width, 1);
     std::vector<std::uint8_t> rows(static_cast<size_t>(rowBytes * picture.height), 0);
     for (int y = 0; y < picture.height; ++y) {
@@ -162,21 +159,21 @@ std::vector<std::uint8_t> PackedMaskRows(const Picture& picture) {
     return rows;
 }
 
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+inline bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        std::fprintf(stderr, "make_art: cannot create %s\n", path.c_str());
+        std::fprintf(stderr, "art: cannot create %s\n", path.c_str());
         return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
-        std::fprintf(stderr, "make_art: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "art: cannot write %s\n", path.c_str());
     }
     return written && closed;
 }
 
-bool WriteBmp(const std::string& path, const Picture& picture) {
+inline bool WriteBmp(const std::string& path, const Picture& picture) {
     const std::vector<std::uint8_t> rows = PackedColourRows(picture);
     const std::uint32_t headersSize = 14 + 40 + 16 * 4;
     ByteWriter out;
@@ -191,7 +188,7 @@ bool WriteBmp(const std::string& path, const Picture& picture) {
 }
 
 // An .ico file with one 16-colour image per picture (smallest first).
-bool WriteIco(const std::string& path, const std::vector<Picture>& pictures) {
+inline bool WriteIco(const std::string& path, const std::vector<Picture>& pictures) {
     std::vector<std::vector<std::uint8_t>> images;
     for (const Picture& picture : pictures) {
         const std::vector<std::uint8_t> colourRows = PackedColourRows(picture);
@@ -225,84 +222,8 @@ bool WriteIco(const std::string& path, const std::vector<Picture>& pictures) {
     return WriteFile(path, out.Bytes());
 }
 
-// Bitmap 3010: the monitor on the left, its transparency mask on the right. The teal screen must cover exactly
-// x 16..168, y 17..129, because the corner geometry string and the preview host are laid out on that rectangle.
-Picture MonitorBitmap() {
-    const int half = 184;
-    const int height = 170;
-    Picture monitor(half, height, kBlack);
-
-    // Bezel.
-    monitor.Fill(5, 5, 179, 141, kLightGrey);
-    monitor.RaisedEdge(5, 5, 179, 141, kWhite, kBlack);
-    monitor.RaisedEdge(6, 6, 178, 140, kLightGrey, kDarkGrey);
-    // Sunken frame right around the screen, then the screen itself.
-    monitor.RaisedEdge(15, 16, 169, 130, kDarkGrey, kWhite);
-    monitor.Fill(16, 17, 168, 129, kTeal);
-    // Power light.
-    monitor.Fill(160, 134, 164, 136, kGreen);
-    // Neck.
-    monitor.Fill(78, 142, 106, 151, kLightGrey);
-    monitor.Fill(78, 142, 78, 151, kWhite);
-    monitor.Fill(106, 142, 106, 151, kDarkGrey);
-    // Foot.
-    monitor.Fill(50, 152, 134, 163, kLightGrey);
-    monitor.RaisedEdge(50, 152, 134, 163, kWhite, kBlack);
-    monitor.Fill(51, 162, 133, 162, kDarkGrey);
-
-    Picture both(half * 2, height, kBlack);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < half; ++x) {
-            const bool opaque = monitor.opaque[static_cast<size_t>(y * half + x)];
-            both.Set(x, y, opaque ? monitor.At(x, y) : kBlack);
-            both.Set(half + x, y, opaque ? kBlack : kWhite);
-        }
-    }
-    return both;
-}
-
-// Bitmaps 3011 to 3013: a raised button face, 24 by 22.
-Picture ButtonFace() {
-    Picture face(24, 22, kLightGrey);
-    face.Fill(0, 0, 0, 21, kWhite);
-    face.Fill(0, 0, 23, 0, kWhite);
-    face.Fill(1, 20, 22, 20, kDarkGrey);
-    face.Fill(22, 1, 22, 20, kDarkGrey);
-    face.Fill(0, 21, 23, 21, kBlack);
-    face.Fill(23, 0, 23, 21, kBlack);
-    return face;
-}
-
-Picture NowMark() {
-    Picture face = ButtonFace();
-    // A tick, three pixels thick: down to the right, then a longer stroke up to the right.
-    for (int step = 0; step <= 4; ++step) {
-        face.Fill(6 + step, 9 + step, 6 + step, 11 + step, kBlack);
-    }
-    for (int step = 1; step <= 7; ++step) {
-        face.Fill(10 + step, 13 - step, 10 + step, 15 - step, kBlack);
-    }
-    return face;
-}
-
-Picture NeverMark() {
-    Picture face = ButtonFace();
-    const int centreX = 11;
-    const int centreY = 10;
-    for (int y = 1; y <= 19; ++y) {
-        for (int x = 1; x <= 21; ++x) {
-            const int dx = x - centreX;
-            const int dy = y - centreY;
-            if (dx * dx + dy * dy <= 20) {
-                face.Set(x, y, kDarkRed);
-            }
-        }
-    }
-    return face;
-}
-
 // A small monitor for the icons; returns the screen's inclusive rectangle through the last four arguments.
-Picture IconMonitor(int size, int& screenLeft, int& screenTop, int& screenRight, int& screenBottom) {
+inline Picture IconMonitor(int size, int& screenLeft, int& screenTop, int& screenRight, int& screenBottom) {
     Picture icon(size, size, kBlack);
     const int scale = size / 16;  // 1 for 16x16, 2 for 32x32
     const int bezelBottom = 11 * scale;
@@ -319,54 +240,5 @@ Picture IconMonitor(int size, int& screenLeft, int& screenTop, int& screenRight,
     return icon;
 }
 
-// Icon 100, the saver's own: a chaos-game triangle on the monitor, each point in the colour of the map that moved
-// it, as the saver draws its picture. A fixed generator keeps the art the same from build to build.
-Picture FractalIcon(int size) {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    Picture icon = IconMonitor(size, left, top, right, bottom);
-    const double cornerX[3] = {(left + right) / 2.0, static_cast<double>(left), static_cast<double>(right)};
-    const double cornerY[3] = {static_cast<double>(top), static_cast<double>(bottom), static_cast<double>(bottom)};
-    const std::uint8_t mapColour[3] = {kBlue, kRed, kGreen};
-    std::minstd_rand generator(1999);
-    double x = cornerX[0];
-    double y = cornerY[0];
-    for (int step = 0; step < 4000; ++step) {
-        const unsigned map = static_cast<unsigned>(generator() % 3);
-        x = (x + cornerX[map]) / 2.0;
-        y = (y + cornerY[map]) / 2.0;
-        if (step >= 20) {
-            icon.Set(static_cast<int>(x + 0.5), static_cast<int>(y + 0.5), mapColour[map]);
-        }
-    }
-    return icon;
-}
 
-// Icon 199, the framework's: the monitor with its four hot-corner marks on a teal screen.
-Picture FrameworkIcon(int size) {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    Picture icon = IconMonitor(size, left, top, right, bottom);
-    icon.Fill(left, top, right, bottom, kTeal);
-    const int mark = size / 8;
-    icon.Fill(left, top, left + mark - 1, top + mark - 1, kWhite);
-    icon.Fill(right - mark + 1, top, right, top + mark - 1, kYellow);
-    icon.Fill(right - mark + 1, bottom - mark + 1, right, bottom, kDarkRed);
-    icon.Fill(left, bottom - mark + 1, left + mark - 1, bottom, kWhite);
-    return icon;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_art <output directory>\n");
-        return 2;
-    }
-    const std::string directory = std::string(argv[1]) + "/";
-    bool ok = WriteBmp(directory + "monitor.bmp", MonitorBitmap());
-    ok = WriteBmp(directory + "mark_default.bmp", ButtonFace()) && ok;
-    ok = WriteBmp(directory + "mark_now.bmp", NowMark()) && ok;
-    ok = WriteBmp(directory + "mark_never.bmp", NeverMark()) && ok;
-    ok = WriteIco(directory + "framework.ico", {FrameworkIcon(16), FrameworkIcon(32)}) && ok;
-    ok = WriteIco(directory + "veltrix.ico", {FractalIcon(16), FractalIcon(32)}) && ok;
-    return ok ? 0 : 1;
-}
+}  // namespace pixel_art

@@ -1,0 +1,34 @@
+// The resources a saver program gives the framework, by number, and the framework's version. Plain #defines only,
+// so that a program's resource script can include this file as well as its C++ (veltrix.h includes it).
+//
+// Every resource here is optional. The framework looks for each in the program's module first and in its own
+// resources second, so a program names only what it wants to be its own.
+#ifndef VELTRIX_RESOURCES_H
+#define VELTRIX_RESOURCES_H
+
+// The framework's version: the About box shows " v" and VELTRIX_VERSION after the text of its control 10.
+#define VELTRIX_VERSION "1.5s"
+#define VELTRIX_VERSION_MAJOR 1
+#define VELTRIX_VERSION_MINOR 5
+
+// STRINGTABLE 1: the saver's name, which the Display Properties list shows for the .scr file.
+#define VELTRIX_IDS_SAVER_NAME 1
+// ICON 100: the program's icon, shown by the shell for the file and on the configuration sheet's title bar. Give it
+// the lowest icon number of the program, since the shell shows the first.
+#define VELTRIX_IDI_PROGRAM 100
+// ICON 199: the framework's icon, on the sheet when the program has no icon 100, and in the framework's About box.
+#define VELTRIX_IDI_FRAMEWORK 199
+// DIALOG 2003: the program's own configuration page, added to the sheet after the General page. Give it a CAPTION
+// (the tab's title) and the style of a property page (WS_CHILD | WS_DISABLED | WS_CAPTION | DS_3DLOOK); its dialog
+// procedure is the one the program passes to its run entry.
+#define VELTRIX_IDD_CONFIG_PAGE 2003
+// DIALOG 2004: the program's own About box, shown from the sheet's system menu instead of the framework's.
+#define VELTRIX_IDD_ABOUT 2004
+// Control 10 of an About box (the framework's or dialog 2004): " v" and VELTRIX_VERSION are appended to its text.
+#define VELTRIX_IDC_ABOUT_VERSION 10
+// STRINGTABLE 3501: the caption of the configuration sheet ("Screen Saver Properties" when not given).
+#define VELTRIX_IDS_SHEET_CAPTION 3501
+// STRINGTABLE 3560: the name of the program's WinHelp file, for the help of its own page and of the General page.
+#define VELTRIX_IDS_HELP_FILE 3560
+
+#endif  // VELTRIX_RESOURCES_H
