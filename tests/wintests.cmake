@@ -2,6 +2,7 @@
 # Every test case runs in a process of its own (gtest_discover_tests), so the framework's process-wide state is
 # fresh for each case, as it is for each run of the real program.
 set(VELTRIX_PRODUCT_DIR "" CACHE PATH "Build directory of the product flavour (holds veltrix.scr)")
+set(VELTRIX_EXAMPLES_DIR "${CMAKE_BINARY_DIR}/../examples" CACHE PATH "Build directory of the examples (one folder per example, each its .scr)")
 
 enable_testing()
 include(GoogleTest)
@@ -52,6 +53,7 @@ add_dependencies(veltrix_tests veltrix_program_art veltrix_testbuild ${VELTRIX_S
 target_include_directories(veltrix_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(veltrix_tests PRIVATE
     VELTRIX_PRODUCT_DIR="${VELTRIX_PRODUCT_DIR}"
+    VELTRIX_EXAMPLES_DIR="${VELTRIX_EXAMPLES_DIR}"
     VELTRIX_TESTBUILD_DIR="${CMAKE_BINARY_DIR}/program"
     VELTRIX_STANDIN_DIR="${CMAKE_BINARY_DIR}/standins"
     VELTRIX_TEST_SAVERS_DIR="${CMAKE_BINARY_DIR}/savers")

@@ -299,6 +299,10 @@ std::string TestSaverPath(const char* fileName) {
     return WindowsPath(std::string(VELTRIX_TEST_SAVERS_DIR "/") + fileName);
 }
 
+std::string ExampleSaverPath(const char* example, const char* fileName) {
+    return WindowsPath(std::string(VELTRIX_EXAMPLES_DIR "/") + example + "/" + fileName);
+}
+
 std::string StageProgram(const std::string& program, const std::vector<std::string>& standins,
                          const std::string& folderName) {
     char temp[MAX_PATH];

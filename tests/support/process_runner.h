@@ -76,6 +76,8 @@ std::string TestBuildProgram();
 std::string StandinPath(const char* fileName);
 // Our own savers of the callback and message entry styles.
 std::string TestSaverPath(const char* fileName);
+// The .scr of an example saver (examples/<example>/), built as a project of its own.
+std::string ExampleSaverPath(const char* example, const char* fileName);
 // The whole content of a text file, empty when there is none (the stand-ins' logs).
 std::string ReadTextFile(const std::string& path);
 // How many times a text occurs in a file's content (the calls a stand-in recorded).
