@@ -8,6 +8,7 @@
 #include "framework/outside_library.h"
 #include "framework/prefs.h"
 #include "framework/saver_state.h"
+#include "framework/settings.h"
 #include "framework/trace.h"
 #include "resources/resource_ids.h"
 
@@ -41,7 +42,7 @@ int ReadUsePasswordSwitch() {
         return -1;
     }
     HKEY opened = nullptr;
-    if (RegOpenKeyA(HKEY_CURRENT_USER, keyName, &opened) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &opened) != ERROR_SUCCESS) {
         TraceLine("NeedPassword: could not get screensaver reg. key. Aborting");
         return -1;
     }
@@ -52,13 +53,11 @@ int ReadUsePasswordSwitch() {
         TraceLine("NeedPassword: failed to load 'usepw' key name. Aborting");
         return -1;
     }
-    // Zeroed first: a value shorter than 4 bytes is widened with zero high bytes.
+    // Read as every stored number is: "0" stored as a string is off, not the nonzero bytes of its character.
     DWORD usePassword = 0;
-    DWORD size = sizeof usePassword;
-    LONG status =
-        RegQueryValueExA(key.get(), valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&usePassword), &size);
+    bool read = QueryStoredNumber(key.get(), valueName, &usePassword);
     key.reset();
-    if (status != ERROR_SUCCESS) {
+    if (!read) {
         TraceLine("NeedPassword: failed to get 'usepw' value from registry. Aborting");
         return -1;
     }
