@@ -3,6 +3,7 @@
 // provider deals with the user.
 #include "framework/password.h"
 
+#include "framework/fault_guard.h"
 #include "framework/framework.h"
 #include "framework/handles.h"
 #include "framework/outside_library.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-using VerifyPasswordEntry = BOOL(WINAPI*)(HWND window);
+using VerifyPasswordEntry = WindowEntry;
 
 // Only consulted while passwordGate lets the program's preferences decide; then returns 1 or 0, else -1.
 int PreferenceAnswer() {
@@ -68,7 +69,11 @@ int CallProvider(VerifyPasswordEntry verify, HWND saverWindow) {
     // The saver hides the pointer; the provider's dialog needs it.
     ShowCursor(TRUE);
     TraceLine("DoVerifyPwDialog: about to do VerifyScreenSavePwd...");
-    BOOL verified = verify(saverWindow);
+    // A provider that faults has verified nothing: the saver stays, as after a wrong password, rather than
+    // ending with the desktop open.
+    BOOL verified = FALSE;
+    if (!CallWithFaultGuard(verify, saverWindow, &verified))
+        verified = FALSE;
     ShowCursor(FALSE);
     return verified;
 }
