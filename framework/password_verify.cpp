@@ -3,17 +3,19 @@
 // provider deals with the user.
 #include "framework/password.h"
 
+#include "framework/fault_guard.h"
 #include "framework/framework.h"
 #include "framework/handles.h"
 #include "framework/outside_library.h"
 #include "framework/prefs.h"
 #include "framework/saver_state.h"
+#include "framework/settings.h"
 #include "framework/trace.h"
 #include "framework/resources/resource_ids.h"
 
 namespace {
 
-using VerifyPasswordEntry = BOOL(WINAPI*)(HWND window);
+using VerifyPasswordEntry = WindowEntry;
 
 // Only consulted while passwordGate lets the program's preferences decide; then returns 1 or 0, else -1.
 int PreferenceAnswer() {
@@ -41,7 +43,7 @@ int ReadUsePasswordSwitch() {
         return -1;
     }
     HKEY opened = nullptr;
-    if (RegOpenKeyA(HKEY_CURRENT_USER, keyName, &opened) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &opened) != ERROR_SUCCESS) {
         TraceLine("NeedPassword: could not get screensaver reg. key. Aborting");
         return -1;
     }
@@ -52,13 +54,11 @@ int ReadUsePasswordSwitch() {
         TraceLine("NeedPassword: failed to load 'usepw' key name. Aborting");
         return -1;
     }
-    // Zeroed first: a value shorter than 4 bytes is widened with zero high bytes.
+    // Read as every stored number is: "0" stored as a string is off, not the nonzero bytes of its character.
     DWORD usePassword = 0;
-    DWORD size = sizeof usePassword;
-    LONG status =
-        RegQueryValueExA(key.get(), valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&usePassword), &size);
+    bool read = QueryStoredNumber(key.get(), valueName, &usePassword);
     key.reset();
-    if (status != ERROR_SUCCESS) {
+    if (!read) {
         TraceLine("NeedPassword: failed to get 'usepw' value from registry. Aborting");
         return -1;
     }
@@ -69,7 +69,11 @@ int CallProvider(VerifyPasswordEntry verify, HWND saverWindow) {
     // The saver hides the pointer; the provider's dialog needs it.
     ShowCursor(TRUE);
     TraceLine("DoVerifyPwDialog: about to do VerifyScreenSavePwd...");
-    BOOL verified = verify(saverWindow);
+    // A provider that faults has verified nothing: the saver stays, as after a wrong password, rather than
+    // ending with the desktop open.
+    BOOL verified = FALSE;
+    if (!CallWithFaultGuard(verify, saverWindow, &verified))
+        verified = FALSE;
     ShowCursor(FALSE);
     return verified;
 }

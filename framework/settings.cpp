@@ -5,6 +5,7 @@
 #include "framework/framework.h"
 #include "framework/handles.h"
 #include "framework/prefs.h"
+#include "framework/stored_number.h"
 #include "framework/trace.h"
 #include "framework/resources/resource_ids.h"
 
@@ -21,22 +22,11 @@ constexpr DWORD cornerStringSize = 5;
 // Registry character of each corner state, indexed by the state.
 constexpr char cornerCharacters[] = "-YN";
 
-// Queries a number into a zeroed 4-byte buffer, whatever type it was stored with. Data shorter than 4 bytes is
-// thereby widened with zero high bytes, so nothing left over in the buffer is ever taken for part of the value.
-bool QueryNamedNumber(HKEY key, const char* name, DWORD* value) {
-    DWORD data = 0;
-    DWORD size = sizeof data;
-    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS)
-        return false;
-    *value = data;
-    return true;
-}
-
 bool QueryNumber(HKEY key, UINT nameId, DWORD* value) {
     char name[stringBufferSize];
     if (LoadFrameworkString(nameId, name) <= 0)
         return false;
-    return QueryNamedNumber(key, name, value);
+    return QueryStoredNumber(key, name, value);
 }
 
 BYTE CornerFromCharacter(char character) {
@@ -83,7 +73,7 @@ void ReadNumbers(HKEY key, SaverSettings* settings) {
     char name[stringBufferSize];
     if (LoadFrameworkString(IDS_REG_MOUSE_THRESHOLD_INDEX, name) <= 0)
         return;
-    if (QueryNamedNumber(key, name, &value))
+    if (QueryStoredNumber(key, name, &value))
         settings->mouseThresholdIndex = value;
     if (settings->mouseThresholdIndex > highestMouseThresholdIndex)
         settings->mouseThresholdIndex = highestMouseThresholdIndex;
@@ -117,6 +107,29 @@ void WriteCorners(HKEY key, const SaverSettings* settings) {
 
 }  // namespace
 
+bool QueryStoredNumber(HKEY key, const char* name, DWORD* value) {
+    // Room for any 32-bit number written out in decimal, with its sign, some spaces and the terminator; one byte
+    // more stays zero, so that a string stored without its terminator still ends.
+    char data[24] = {};
+    DWORD type = REG_NONE;
+    DWORD size = sizeof data - 1;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS)
+        return false;
+    uint32_t number = 0;
+    if ((type == REG_SZ || type == REG_EXPAND_SZ) && ReadDecimalText(data, size, &number)) {
+        *value = number;
+        return true;
+    }
+    // Any other form is taken byte for byte, as long as it fits a number. Data shorter than 4 bytes is widened
+    // with zero high bytes, so nothing left over in the buffer is ever taken for part of the value.
+    if (size > sizeof(DWORD))
+        return false;
+    DWORD bytes = 0;
+    memcpy(&bytes, data, size);
+    *value = bytes;
+    return true;
+}
+
 SaverSettings::SaverSettings()
     : initialising(0),
       corners{cornerDefault, cornerDefault, cornerDefault, cornerDefault},
@@ -142,7 +155,8 @@ void ReadRegistry(SaverSettings* settings) {
     if (LoadFrameworkString(IDS_REG_SETTINGS_KEY, path) <= 0)
         return;
     HKEY opened = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_ALL_ACCESS, &opened) != ERROR_SUCCESS)
+    // Reading asks for no more than reading: a key the user may only read still gives its settings.
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &opened) != ERROR_SUCCESS)
         return;
     RegistryKey key(opened);
     ReadNumbers(key.get(), settings);

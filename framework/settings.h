@@ -29,6 +29,10 @@ struct SaverSettings {
 };
 
 void ReadRegistry(SaverSettings* settings);
+// Reads one numeric setting of an open key. A string that holds a decimal number gives that number; any other data
+// of at most 4 bytes gives its bytes as a little-endian number, whatever its type. False when the value is missing
+// or is longer data that is no decimal string.
+bool QueryStoredNumber(HKEY key, const char* name, DWORD* value);
 LONG WriteRegistry(const SaverSettings* settings);
 void RememberValues(SaverSettings* settings);
 int RevertValues(SaverSettings* settings);

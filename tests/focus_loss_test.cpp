@@ -1,5 +1,6 @@
-// A full-screen saver with a password that another program's window takes the front from: the user is asked once,
-// and a refused password leaves the saver as it was, covering the desktop and taking the keyboard.
+// A full-screen saver locked with a password: when another program's window takes the front from it, the user is
+// asked once, and a refused password leaves the saver as it was, covering the desktop and taking the keyboard. The
+// same holds when the password provider faults, or when the lock is set in forms other than the usual ones.
 #include <string>
 
 #include "framework/framework.h"
@@ -255,5 +256,30 @@ TEST_P(OtherProgramInFront, RefusedPasswordLeavesTheSaverInFrontAndTheNextKeyAsk
 
 INSTANTIATE_TEST_SUITE_P(Programs, OtherProgramInFront, ::testing::Values("box", "window"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+class ProviderFault : public LockedSaver {};
+
+// The provider faults inside the call: that is no verified password, so the saver stays as after a refusal, asks
+// again at the next key, and closes once a later answer is good. Then the desktop has its own mode again.
+TEST_F(ProviderFault, CountsAsARefusalAndTheDesktopModeComesBackAfterTheRun) {
+    SetRegistryDword(testsKey, "PasswordAnswer", 2);
+    HWND window = StartSaver();
+    ASSERT_NE(window, nullptr);
+    const DisplaySize saverMode = CurrentDisplaySize();
+    PressKey('Q');
+    ASSERT_TRUE(PumpUntil([&] { return ProviderCalls() >= 1 || saver.Finished(); }, waitMs));
+    EXPECT_TRUE(PumpUntil([&] { return ReadTextFile(logPath).find("faulting in the call") != std::string::npos; },
+                          waitMs));
+    ExpectSaverBack(window);
+    ExpectTheNextKeysToReachTheSaver(window, 'Q');
+    EXPECT_EQ(CountOccurrences(ReadTextFile(logPath), "faulting in the call"), 2);
+    EXPECT_TRUE(ended.Traced("DoVerifyPwDialog: verifypwd returned FALSE. Returning IDCANCEL"));
+    EXPECT_TRUE(ended.Traced("DoVerifyPwDialog: verifypwd returned TRUE!. Returing IDOK"));
+    EXPECT_TRUE(ended.boxes.empty()) << ended.boxes.front().text;
+    EXPECT_TRUE(PumpUntil([] { return !SaverModeIsSet(); }, waitMs));
+    EXPECT_NE(CurrentDisplaySize().width, saverMode.width);
+    EXPECT_EQ(CurrentDisplaySize().width, 1024u);
+    EXPECT_EQ(CurrentDisplaySize().height, 768u);
+}
 
 }  // namespace

@@ -307,8 +307,10 @@ struct ForeignValueCase {
 
 TEST_F(GeneralPage, ShowsValuesOtherProgramsLeftWithOtherTypesAndSizes) {
     const ForeignValueCase cases[] = {
-        // Numbers are read into four zeroed bytes whatever their type: "7" and its terminator are 0x37, 55.
-        {"delay as a short string", "Password Delay", REG_SZ, {'7', 0}, IDC_DELAY, "55", -1, -1},
+        // A number stored as a string is the number it holds, not the bytes of its characters (0x37, 55).
+        {"delay as a short string", "Password Delay", REG_SZ, {'7', 0}, IDC_DELAY, "7", -1, -1},
+        {"delay as a string longer than 4 bytes", "Password Delay", REG_SZ, {'1', '2', '0', '0', 0}, IDC_DELAY,
+         "1200", -1, -1},
         {"delay too long to read stays at its default",
          "Password Delay",
          REG_BINARY,

@@ -76,6 +76,11 @@ TEST_F(PasswordNeed, AfterTheDelayTheSystemSwitchDecides) {
         {"one byte off", true, REG_BINARY, {0}, 0, passwordNotNeeded},
         {"two bytes, second on", true, REG_BINARY, {0, 1}, 1, passwordNeeded},
         {"three bytes off", true, REG_BINARY, {0, 0, 0}, 0, passwordNotNeeded},
+        // As a string, the number it holds decides, not the bytes of its characters.
+        {"string off", true, REG_SZ, {'0', 0}, 0, passwordNotNeeded},
+        {"string on", true, REG_SZ, {'1', 0}, 1, passwordNeeded},
+        {"string off, longer than 4 bytes", true, REG_SZ, {'0', '0', '0', '0', 0}, 0, passwordNotNeeded},
+        {"string on, longer than 4 bytes", true, REG_SZ, {' ', ' ', '1', ' ', 0}, 1, passwordNeeded},
     };
     passwordDelay = 0;
     for (const SwitchCase& test : cases) {
@@ -89,6 +94,18 @@ TEST_F(PasswordNeed, AfterTheDelayTheSystemSwitchDecides) {
         EXPECT_EQ(NeedPassword(), test.expected);
         EXPECT_EQ(traces.Texts(), Texts({checkingTimer, checkingRegistry, test.verdict}));
     }
+}
+
+TEST_F(PasswordNeed, SwitchOfAKeyTheUserMayOnlyReadStillDecides) {
+    passwordDelay = 0;
+    StartedAgo(0);
+    SetUsePassword(1);
+    {
+        ReadOnlyKey readOnly(desktopKey);
+        ASSERT_TRUE(readOnly.Made());
+        EXPECT_EQ(NeedPassword(), 1);
+    }
+    EXPECT_EQ(traces.Texts(), Texts({checkingTimer, checkingRegistry, passwordNeeded}));
 }
 
 TEST_F(PasswordNeed, WithoutDelayEveryRequestReadsTheSwitchAgain) {

@@ -200,6 +200,79 @@ TEST_F(Settings, NumbersOfAnyTypeAndShortDataAreWidenedWithZeros) {
     }
 }
 
+struct StoredFormCase {
+    const char* label;
+    DWORD type;
+    std::vector<BYTE> data;
+    bool taken;
+    UINT32 expected;  // when taken
+};
+
+// Every numeric setting is read the same way, so each form is tried on each of them.
+TEST_F(Settings, NumbersStoredAsDecimalStringsAreThoseNumbers) {
+    const StoredFormCase forms[] = {
+        {"string 0", REG_SZ, Text("0"), true, 0},
+        {"string 1", REG_SZ, Text("1"), true, 1},
+        {"string 90", REG_SZ, Text("90"), true, 90},
+        {"string too long for 4 bytes", REG_SZ, Text("3600"), true, 3600},
+        {"string with spaces", REG_SZ, Text(" 2 "), true, 2},
+        {"negative string", REG_SZ, Text("-5"), true, 0xFFFFFFFB},
+        {"expandable string", REG_EXPAND_SZ, Text("45"), true, 45},
+        {"string without terminator", REG_SZ, Text("12", false), true, 12},
+        {"DWORD", REG_DWORD, DwordBytes(3), true, 3},
+        // Neither a decimal string nor a number's bytes: the setting keeps what it had.
+        {"long text", REG_SZ, Text("seconds"), false, 0},
+        {"string beyond 32 bits", REG_SZ, Text("4294967296"), false, 0},
+        // Short data that is no decimal string is taken byte for byte, as any other 4 bytes are.
+        {"short text", REG_SZ, Text("x"), true, 'x'},
+    };
+    const struct {
+        const char* name;
+        void* (*field)(SaverSettings*);
+    } settingsFields[] = {
+        {"Password Delay", [](SaverSettings* s) -> void* { return &s->passwordDelay; }},
+        {"Mouse Threshold", [](SaverSettings* s) -> void* { return &s->mouseThreshold; }},
+        {"Password Delay Index", [](SaverSettings* s) -> void* { return &s->passwordDelayIndex; }},
+        {"Mouse Threshold Index", [](SaverSettings* s) -> void* { return &s->mouseThresholdIndex; }},
+        {"Mute Sound", [](SaverSettings* s) -> void* { return &s->muteSound; }},
+        {"Active Config", [](SaverSettings* s) -> void* { return &s->activeConfig; }},
+    };
+    SetPreference(&SaverPrefs::allowActiveConfig, 1);
+    const UINT32 before = 2;  // what each field held before reading; within every index's range
+    for (const auto& setting : settingsFields) {
+        for (const StoredFormCase& form : forms) {
+            SCOPED_TRACE(std::string(setting.name) + ", " + form.label);
+            ClearSettingsKey();
+            StoreBytes(setting.name, form.type, form.data);
+            SaverSettings settings;
+            UINT32* field = static_cast<UINT32*>(setting.field(&settings));
+            *field = before;
+            ReadRegistry(&settings);
+            // The indexes keep their limits, whatever form they were stored in.
+            UINT32 expected = form.taken ? form.expected : before;
+            if (form.taken && strcmp(setting.name, "Password Delay Index") == 0 && expected > 1)
+                expected = 1;
+            if (form.taken && strcmp(setting.name, "Mouse Threshold Index") == 0 && expected > 3)
+                expected = 3;
+            EXPECT_EQ(*field, expected);
+        }
+    }
+}
+
+// A key the user may only read, as an administrator can leave it: every stored value is still read, and the
+// saver's reading does not take away its protection.
+TEST_F(Settings, ReadOnlyKeyGivesItsValues) {
+    Store("Password Delay", 0);
+    Store("Mouse Threshold", 40);
+    SetRegistryString(screenSaversKey, "Mouse Corners", "YN-Y");
+    ReadOnlyKey readOnly(screenSaversKey);
+    ASSERT_TRUE(readOnly.Made());
+    SaverSettings settings;
+    EXPECT_EQ(settings.passwordDelay, 0u);
+    EXPECT_EQ(settings.mouseThreshold, 40);
+    EXPECT_EQ(CornersOf(settings), Corners({cornerNow, cornerNever, cornerDefault, cornerNow}));
+}
+
 TEST_F(Settings, BinaryThresholdIsReadAndOversizedDataIsIgnored) {
     StoreBytes("Mouse Threshold", REG_BINARY, DwordBytes(25));
     StoreBytes("Password Delay", REG_BINARY, {1, 0, 0, 0, 0, 0, 0, 0});

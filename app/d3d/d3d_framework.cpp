@@ -171,12 +171,34 @@ HRESULT D3DFramework::CreateDirect3D(GUID* deviceGuid) {
     return 0;
 }
 
+namespace {
+
+LPTOP_LEVEL_EXCEPTION_FILTER formerFaultFilter = nullptr;
+bool faultFilterSet = false;
+
+// A fault that nothing caught ends the process without releasing DirectDraw, which would leave the desktop in the
+// saver's mode: put the user's mode back first, then let the fault take its course.
+LONG WINAPI PutBackDesktopModeOnFault(EXCEPTION_POINTERS* fault) {
+    ChangeDisplaySettingsA(nullptr, 0);
+    return formerFaultFilter ? formerFaultFilter(fault) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+void PutBackDesktopModeOnAnyFault() {
+    if (faultFilterSet)
+        return;
+    formerFaultFilter = SetUnhandledExceptionFilter(PutBackDesktopModeOnFault);
+    faultFilterSet = true;
+}
+
+}  // namespace
+
 HRESULT D3DFramework::CreateFullScreenSurfaces(const DDSURFACEDESC2& mode) {
     viewRect = {0, 0, static_cast<LONG>(mode.dwWidth), static_cast<LONG>(mode.dwHeight)};
     outputRect = viewRect;
     width = static_cast<int>(mode.dwWidth);
     height = static_cast<int>(mode.dwHeight);
     const DWORD modeFlags = IsStandardVgaMode(mode) ? DDSDM_STANDARDVGAMODE : 0;
+    PutBackDesktopModeOnAnyFault();
     if (FAILED(directDraw->SetDisplayMode(mode.dwWidth, mode.dwHeight, mode.ddpfPixelFormat.dwRGBBitCount,
                                           mode.dwRefreshRate, modeFlags))) {
         return FW_E_DISPLAYMODE;

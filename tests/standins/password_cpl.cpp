@@ -1,6 +1,7 @@
 // Stand-in for the system's screen-saver password provider. It answers as the test says: VELTRIX_PASSWORD_ANSWER
 // in its environment, else the DWORD "PasswordAnswer" under HKCU\Software\VeltrixTests (which a test can change
-// while the saver runs), else 0; 1 means verified. It records the window it was given and the pointer's display
+// while the saver runs), else 0; 1 means verified. As a provider with a fault would, answer 2 makes it fault inside
+// the call (a write through a null pointer), and answer 3 on a thread of its own while the call waits. It records the window it was given and the pointer's display
 // count during the call.
 //
 // A real provider asks the user in a window owned by the saver window. VELTRIX_PASSWORD_PROMPT, else the DWORD
@@ -143,6 +144,28 @@ void ShowMessageBox(HWND owner) {
     AppendStandinLog("prompt down");
 }
 
+constexpr int faultInCall = 2, faultOnThread = 3;
+
+void WriteThroughNull() {
+    *static_cast<int volatile*>(nullptr) = 1;
+}
+
+DWORD WINAPI FaultingThread(void*) {
+    WriteThroughNull();
+    return 0;
+}
+
+// Logs first, so that the test knows the fault is under way.
+void Fault(int how) {
+    AppendStandinLog(how == faultInCall ? "faulting in the call" : "faulting on a thread");
+    if (how == faultInCall)
+        WriteThroughNull();
+    HANDLE thread = CreateThread(nullptr, 0, FaultingThread, nullptr, 0, nullptr);
+    // The process ends with the fault; the wait is bounded all the same.
+    WaitForSingleObject(thread, promptLimitMs);
+    CloseHandle(thread);
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) BOOL WINAPI VerifyScreenSavePwd(HWND window) {
@@ -154,6 +177,10 @@ extern "C" __declspec(dllexport) BOOL WINAPI VerifyScreenSavePwd(HWND window) {
     snprintf(line, sizeof line, "VerifyScreenSavePwd window=%lu cursor=%d answer=%d",
              static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)), cursorCount - 1, answer);
     AppendStandinLog(line);
+    if (answer == faultInCall || answer == faultOnThread) {
+        Fault(answer);
+        return FALSE;
+    }
     switch (Setting("VELTRIX_PASSWORD_PROMPT", "PasswordPrompt")) {
         case whitePopup:
             ShowWhitePopup(window);

@@ -68,3 +68,65 @@ bool RegistryValueExists(const char* key, const char* name) {
     DWORD type = 0;
     return ReadRegistryValue(key, name, &type, nullptr);
 }
+
+namespace {
+
+std::vector<BYTE> CurrentUserSid() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    std::vector<BYTE> buffer(256);
+    DWORD size = 0;
+    bool got = GetTokenInformation(token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &size);
+    CloseHandle(token);
+    if (!got)
+        return {};
+    PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+    const BYTE* start = static_cast<const BYTE*>(sid);
+    return std::vector<BYTE>(start, start + GetLengthSid(sid));
+}
+
+}  // namespace
+
+ReadOnlyKey::ReadOnlyKey(const char* keyName) : key_(keyName) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyName, 0, READ_CONTROL | WRITE_DAC, &key) != ERROR_SUCCESS)
+        return;
+    DWORD size = 0;
+    RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+    formerSecurity_.resize(size);
+    if (size == 0 || RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, formerSecurity_.data(), &size) != ERROR_SUCCESS) {
+        RegCloseKey(key);
+        return;
+    }
+    std::vector<BYTE> sid = CurrentUserSid();
+    std::vector<BYTE> acl(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + sid.size());
+    SECURITY_DESCRIPTOR descriptor;
+    if (!sid.empty() && InitializeAcl(reinterpret_cast<ACL*>(acl.data()), static_cast<DWORD>(acl.size()), ACL_REVISION) &&
+        AddAccessAllowedAce(reinterpret_cast<ACL*>(acl.data()), ACL_REVISION, KEY_READ, sid.data()) &&
+        InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+        SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<ACL*>(acl.data()), FALSE)) {
+        changed_ = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS;
+    }
+    RegCloseKey(key);
+}
+
+ReadOnlyKey::~ReadOnlyKey() {
+    if (!changed_)
+        return;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, WRITE_DAC, &key) != ERROR_SUCCESS)
+        return;
+    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, formerSecurity_.data());
+    RegCloseKey(key);
+}
+
+bool ReadOnlyKey::Made() const {
+    if (!changed_)
+        return false;
+    HKEY key;
+    LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_ALL_ACCESS, &key);
+    if (status == ERROR_SUCCESS)
+        RegCloseKey(key);
+    return status == ERROR_ACCESS_DENIED;
+}

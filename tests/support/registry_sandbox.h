@@ -32,3 +32,19 @@ void SetRegistryString(const char* key, const char* name, const char* text);
 bool ReadRegistryValue(const char* key, const char* name, DWORD* type, std::vector<BYTE>* data);
 bool RegistryValueExists(const char* key, const char* name);
 void DeleteRegistryTree(HKEY root, const char* key);
+
+// While it lives, the HKCU key grants the user reading only (a DACL with that one entry); its former security is
+// put back at the end, so that the sandbox can clean it. Made() tells that writing is refused meanwhile.
+class ReadOnlyKey {
+public:
+    explicit ReadOnlyKey(const char* key);
+    ~ReadOnlyKey();
+    ReadOnlyKey(const ReadOnlyKey&) = delete;
+    ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
+    bool Made() const;
+
+private:
+    std::string key_;
+    std::vector<BYTE> formerSecurity_;
+    bool changed_ = false;
+};
