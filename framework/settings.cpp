@@ -88,21 +88,67 @@ void ReadOptionalFlags(HKEY key, SaverSettings* settings) {
         settings->activeConfig = static_cast<INT32>(value);
 }
 
-void WriteValue(HKEY key, UINT nameId, DWORD type, const void* data, DWORD size) {
+LONG WriteValue(HKEY key, UINT nameId, DWORD type, const void* data, DWORD size) {
     char name[stringBufferSize];
     if (LoadFrameworkString(nameId, name) <= 0)
-        return;
-    RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+        return ERROR_SUCCESS;
+    return RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
 }
 
-void WriteNumber(HKEY key, UINT nameId, DWORD value) {
-    WriteValue(key, nameId, REG_DWORD, &value, sizeof value);
+LONG WriteNumber(HKEY key, UINT nameId, DWORD value) {
+    return WriteValue(key, nameId, REG_DWORD, &value, sizeof value);
 }
 
-void WriteCorners(HKEY key, const SaverSettings* settings) {
+LONG WriteCorners(HKEY key, const SaverSettings* settings) {
     char text[cornerStringSize] = {};
     for (int corner = 0; corner < 4; ++corner) text[corner] = CharacterFromCorner(settings->corners[corner]);
-    WriteValue(key, IDS_REG_MOUSE_CORNERS, REG_SZ, text, cornerStringSize);
+    return WriteValue(key, IDS_REG_MOUSE_CORNERS, REG_SZ, text, cornerStringSize);
+}
+
+// The name of each value bit, lowest bit first.
+constexpr UINT valueNames[] = {IDS_REG_PASSWORD_DELAY,        IDS_REG_PASSWORD_DELAY_INDEX, IDS_REG_MOUSE_THRESHOLD,
+                               IDS_REG_MOUSE_THRESHOLD_INDEX, IDS_REG_MOUSE_CORNERS,        IDS_REG_MUTE_SOUND,
+                               IDS_REG_ACTIVE_CONFIG};
+
+// A saver that does not offer Mute Sound or active configuration never touches their values.
+UINT OfferedValues(UINT values) {
+    if (!currentPrefs.allowMuteSound)
+        values &= ~valueMuteSound;
+    if (!currentPrefs.allowActiveConfig)
+        values &= ~valueActiveConfig;
+    return values;
+}
+
+LONG WriteOneValue(HKEY key, const SaverSettings* settings, UINT value) {
+    switch (value) {
+        case valuePasswordDelay:
+            return WriteNumber(key, IDS_REG_PASSWORD_DELAY, settings->passwordDelay);
+        case valuePasswordDelayIndex:
+            return WriteNumber(key, IDS_REG_PASSWORD_DELAY_INDEX, settings->passwordDelayIndex);
+        case valueMouseThreshold:
+            return WriteNumber(key, IDS_REG_MOUSE_THRESHOLD, static_cast<DWORD>(settings->mouseThreshold));
+        case valueMouseThresholdIndex:
+            return WriteNumber(key, IDS_REG_MOUSE_THRESHOLD_INDEX, settings->mouseThresholdIndex);
+        case valueCorners:
+            return WriteCorners(key, settings);
+        case valueMuteSound:
+            return WriteNumber(key, IDS_REG_MUTE_SOUND, static_cast<DWORD>(settings->muteSound));
+        case valueActiveConfig:
+            return WriteNumber(key, IDS_REG_ACTIVE_CONFIG, static_cast<DWORD>(settings->activeConfig));
+        default:
+            return ERROR_SUCCESS;
+    }
+}
+
+// The settings key for writing, created when it is missing; null with the failure in *status.
+HKEY CreateSettingsKey(REGSAM access, LONG* status) {
+    *status = ERROR_SUCCESS;
+    char path[stringBufferSize];
+    if (LoadFrameworkString(IDS_REG_SETTINGS_KEY, path) <= 0)
+        return nullptr;
+    HKEY key = nullptr;
+    *status = RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, access, nullptr, &key, nullptr);
+    return *status == ERROR_SUCCESS ? key : nullptr;
 }
 
 }  // namespace
@@ -145,7 +191,8 @@ SaverSettings::SaverSettings()
       passwordDelayIndex(0),
       rememberedPasswordDelayIndex(0),
       activeConfig(0),
-      rememberedActiveConfig(0) {
+      rememberedActiveConfig(0),
+      writeFailed(0) {
     ReadRegistry(this);
     RememberValues(this);
 }
@@ -165,24 +212,88 @@ void ReadRegistry(SaverSettings* settings) {
 }
 
 LONG WriteRegistry(const SaverSettings* settings) {
+    return WriteRegistryValues(settings, allSettingValues);
+}
+
+LONG WriteRegistryValues(const SaverSettings* settings, UINT values) {
     TraceLine("Veltrix: GeneralDialog: WriteRegistry.");
-    char path[stringBufferSize];
-    if (LoadFrameworkString(IDS_REG_SETTINGS_KEY, path) <= 0)
-        return ERROR_SUCCESS;
-    HKEY key = nullptr;
-    LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    if (status != ERROR_SUCCESS)
+    LONG status = ERROR_SUCCESS;
+    RegistryKey key(CreateSettingsKey(KEY_ALL_ACCESS, &status));
+    if (!key)
         return status;
-    WriteNumber(key, IDS_REG_PASSWORD_DELAY, settings->passwordDelay);
-    WriteNumber(key, IDS_REG_PASSWORD_DELAY_INDEX, settings->passwordDelayIndex);
-    WriteNumber(key, IDS_REG_MOUSE_THRESHOLD, static_cast<DWORD>(settings->mouseThreshold));
-    WriteNumber(key, IDS_REG_MOUSE_THRESHOLD_INDEX, settings->mouseThresholdIndex);
-    WriteCorners(key, settings);
-    if (currentPrefs.allowMuteSound)
-        WriteNumber(key, IDS_REG_MUTE_SOUND, static_cast<DWORD>(settings->muteSound));
-    if (currentPrefs.allowActiveConfig)
-        WriteNumber(key, IDS_REG_ACTIVE_CONFIG, static_cast<DWORD>(settings->activeConfig));
-    return RegCloseKey(key);
+    values = OfferedValues(values);
+    for (UINT value = 1; value & allSettingValues; value <<= 1) {
+        if (!(values & value))
+            continue;
+        LONG written = WriteOneValue(key.get(), settings, value);
+        if (status == ERROR_SUCCESS)
+            status = written;
+    }
+    LONG closed = RegCloseKey(key.release());
+    return status != ERROR_SUCCESS ? status : closed;
+}
+
+void WrittenValues::KeepOriginals(UINT values) {
+    char path[stringBufferSize];
+    HKEY opened = nullptr;
+    if (LoadFrameworkString(IDS_REG_SETTINGS_KEY, path) > 0)
+        RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_QUERY_VALUE, &opened);
+    RegistryKey key(opened);
+    values = OfferedValues(values);
+    for (int index = 0; index < valueCount; ++index) {
+        Original& original = originals_[index];
+        if (!(values & (1u << index)) || original.kept)
+            continue;
+        original = Original();
+        original.kept = true;
+        char name[stringBufferSize];
+        DWORD size = 0;
+        if (!key || LoadFrameworkString(valueNames[index], name) <= 0 ||
+            RegQueryValueExA(key.get(), name, nullptr, &original.type, nullptr, &size) != ERROR_SUCCESS)
+            continue;
+        original.data.resize(size);
+        original.present = RegQueryValueExA(key.get(), name, nullptr, &original.type,
+                                            size ? original.data.data() : nullptr, &size) == ERROR_SUCCESS;
+        original.data.resize(size);
+    }
+}
+
+bool WrittenValues::Any() const {
+    for (const Original& original : originals_) {
+        if (original.kept)
+            return true;
+    }
+    return false;
+}
+
+LONG WrittenValues::RestoreOriginals() {
+    if (!Any())
+        return ERROR_SUCCESS;
+    LONG status = ERROR_SUCCESS;
+    RegistryKey key(CreateSettingsKey(KEY_SET_VALUE, &status));
+    for (int index = 0; key && index < valueCount; ++index) {
+        const Original& original = originals_[index];
+        char name[stringBufferSize];
+        if (!original.kept || LoadFrameworkString(valueNames[index], name) <= 0)
+            continue;
+        LONG restored = ERROR_SUCCESS;
+        if (original.present) {
+            restored = RegSetValueExA(key.get(), name, 0, original.type, original.data.data(),
+                                      static_cast<DWORD>(original.data.size()));
+        } else {
+            restored = RegDeleteValueA(key.get(), name);
+            if (restored == ERROR_FILE_NOT_FOUND)
+                restored = ERROR_SUCCESS;
+        }
+        if (status == ERROR_SUCCESS)
+            status = restored;
+    }
+    Forget();
+    return status;
+}
+
+void WrittenValues::Forget() {
+    for (Original& original : originals_) original = Original();
 }
 
 void RememberValues(SaverSettings* settings) {

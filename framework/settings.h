@@ -5,7 +5,41 @@
 
 #include "framework/veltrix.h"
 
+#include <vector>
+
 enum : BYTE { cornerDefault = 0, cornerNow = 1, cornerNever = 2 };
+
+// The registry values of the settings, one bit each, so that a change writes only the values it touched.
+constexpr UINT valuePasswordDelay = 0x01;
+constexpr UINT valuePasswordDelayIndex = 0x02;
+constexpr UINT valueMouseThreshold = 0x04;
+constexpr UINT valueMouseThresholdIndex = 0x08;
+constexpr UINT valueCorners = 0x10;
+constexpr UINT valueMuteSound = 0x20;
+constexpr UINT valueActiveConfig = 0x40;
+constexpr UINT allSettingValues = 0x7F;
+
+// What the registry held under each value before the first write of it, so that Cancel can put back exactly
+// that: another program's type and size, a form this framework cannot read, or no value at all.
+class WrittenValues {
+public:
+    // Takes the stored form of each of the values not taken yet.
+    void KeepOriginals(UINT values);
+    bool Any() const;
+    // Puts every kept value back as it was and forgets them: ERROR_SUCCESS or the first failure.
+    LONG RestoreOriginals();
+    void Forget();
+
+private:
+    struct Original {
+        bool kept = false;
+        bool present = false;
+        DWORD type = 0;
+        std::vector<BYTE> data;
+    };
+    static constexpr int valueCount = 7;
+    Original originals_[valueCount];
+};
 
 struct SaverSettings {
     // Reads the registry over the defaults and remembers what it found.
@@ -26,6 +60,10 @@ struct SaverSettings {
     UINT32 rememberedPasswordDelayIndex;
     INT32 activeConfig;
     INT32 rememberedActiveConfig;
+    // Set by the first write that failed; the sheet then does not report success.
+    INT32 writeFailed;
+    // The values the General page has written since it opened or since the last OK, as they were before.
+    WrittenValues written;
 };
 
 void ReadRegistry(SaverSettings* settings);
@@ -33,7 +71,10 @@ void ReadRegistry(SaverSettings* settings);
 // of at most 4 bytes gives its bytes as a little-endian number, whatever its type. False when the value is missing
 // or is longer data that is no decimal string.
 bool QueryStoredNumber(HKEY key, const char* name, DWORD* value);
+// Writes every value; ERROR_SUCCESS, or the first failure (the key, or a value that could not be set).
 LONG WriteRegistry(const SaverSettings* settings);
+// Writes the values named by the value bits above, as WriteRegistry does.
+LONG WriteRegistryValues(const SaverSettings* settings, UINT values);
 void RememberValues(SaverSettings* settings);
 int RevertValues(SaverSettings* settings);
 // The values that travel to running savers: corners, mute sound, threshold, delay, active config.

@@ -152,6 +152,39 @@ TEST_F(ConfigSheet, OkEndsWithTheSheetsResult) {
     EXPECT_EQ(DoConfigDialog(nullptr, 0), 1);
 }
 
+TEST_F(ConfigSheet, OkOverSettingsThatCouldNotBeStoredEndsAsAFailure) {
+    struct Case {
+        const char* label;
+        int button;
+        int result;
+    };
+    const Case cases[] = {{"OK", PSBTN_OK, 2}, {"Cancel", PSBTN_CANCEL, 0}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        ReadOnlyRegistryKey readOnly(screenSaversKey);
+        ASSERT_TRUE(readOnly.Locked());
+        MessageBoxes::Reset();
+        MessageBoxes::ExpectBoxes();
+        int result = -1;
+        {
+            SheetDriver driver([&](HWND sheet) {
+                HWND page = CurrentPage(sheet);
+                HWND sensitivity = GetDlgItem(page, IDC_SENSITIVITY);
+                SendMessageA(sensitivity, CB_SETCURSEL, 2, 0);
+                SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_SENSITIVITY, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(sensitivity));
+                PostMessageA(sheet, PSM_PRESSBUTTON, test.button, 0);
+                for (DWORD start = GetTickCount(); IsWindow(sheet) && GetTickCount() - start < 5000;) Sleep(20);
+            });
+            result = DoConfigDialog(nullptr, 0);
+        }
+        EXPECT_EQ(result, test.result);
+        std::vector<RecordedBox> boxes = MessageBoxes::Recorded();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Your screen saver settings could not be saved.");
+    }
+}
+
 TEST_F(ConfigSheet, AboutFromTheSystemMenuOpensTheAboutBoxOverTheSheet) {
     std::string groupText;
     bool aboutSeen = false;

@@ -4,6 +4,7 @@
 #include "framework/settings.h"
 #include "framework/resources/resource_ids.h"
 #include "support/agent_standins.h"
+#include "support/config_sheet.h"
 #include "support/menu_answerer.h"
 #include "support/process_runner.h"
 #include "support/veltrix_test.h"
@@ -455,7 +456,11 @@ TEST_F(GeneralPage, DelayTextIsReadAsAnIntegerOfTheUnit) {
         {"decimal", "12", 0, 12},
         {"octal", "010", 0, 8},
         {"hexadecimal", "0x1E", 0, 30},
-        {"negative", "-5", 0, static_cast<DWORD>(-5)},
+        // Held to the range of the arrows: a negative delay would be stored as a huge unsigned number.
+        {"negative", "-5", 0, 0},
+        {"negative minutes", "-1", 1, 0},
+        {"above the arrows", "150", 0, 99},
+        {"above the arrows in minutes", "100", 1, 99 * 60},
         {"leading space and trailing text", "  7 s", 0, 7},
         {"minutes", "3", 1, 180},
         {"not a number", "abc", 0, 45},
@@ -504,14 +509,6 @@ TEST_F(GeneralPage, SwitchingTheUnitKeepsTheNumberShown) {
     PumpMessages();
     EXPECT_EQ(StoredNumber("Password Delay"), 60u);
     EXPECT_EQ(StoredNumber("Password Delay Index"), 0u);
-}
-
-TEST_F(GeneralPage, ADelayNotWholeMinutesIsRoundedDownByTheFirstChange) {
-    StoreDelay(90, 1);
-    OpenSheet();
-    EXPECT_EQ(Text(IDC_DELAY), "1");
-    NextEntry(IDC_SENSITIVITY);
-    EXPECT_EQ(StoredNumber("Password Delay"), 60u);
 }
 
 TEST_F(GeneralPage, SensitivityStoresIndexAndThreshold) {
@@ -582,8 +579,9 @@ TEST_F(GeneralPage, CancelAfterChangesRestoresTheRegistryForGood) {
     Press(PSBTN_CANCEL);
     PumpMessages();
     EXPECT_EQ(StoredNumber("Password Delay"), 30u);
-    EXPECT_EQ(StoredNumber("Mouse Threshold Index"), 0u);
-    EXPECT_EQ(StoredNumber("Mouse Threshold"), 0u);
+    // The sensitivity had no value before: the page's values are taken away again.
+    EXPECT_FALSE(RegistryValueExists(screenSaversKey, "Mouse Threshold Index"));
+    EXPECT_FALSE(RegistryValueExists(screenSaversKey, "Mouse Threshold"));
     ASSERT_EQ(host.notices.size(), before + 1);
     EXPECT_EQ(host.notices.back().code, 0xD001u);
     EXPECT_EQ(host.notices.back().snapshot.passwordDelay, 30u);
@@ -595,6 +593,136 @@ TEST_F(GeneralPage, CancelWithoutChangesWritesNothing) {
     EXPECT_TRUE(host.notices.empty());
     EXPECT_FALSE(RegistryValueExists(screenSaversKey, "Password Delay"));
     EXPECT_FALSE(RegistryValueExists(screenSaversKey, "Mouse Corners"));
+}
+
+// A value as it stands in the registry: its type and its bytes.
+struct RawValue {
+    const char* name;
+    DWORD type;
+    std::vector<BYTE> data;
+};
+
+std::vector<BYTE> Dword(DWORD value) {
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(&value);
+    return std::vector<BYTE>(bytes, bytes + sizeof value);
+}
+
+struct KeptValuesCase {
+    const char* label;
+    std::vector<RawValue> stored;  // what other programs left, each kept exactly as it is
+    INT32 allowMuteSound;
+    int otherControl;  // a control showing none of these values, which the user may change
+};
+
+// The values the other control writes, which had none before the sheet opened.
+const char* OtherControlValue(int id) {
+    return id == IDC_DELAY ? "Password Delay" : "Mouse Threshold Index";
+}
+
+TEST_F(GeneralPage, OpeningAndClosingTheSheetKeepWhatWasStored) {
+    const KeptValuesCase cases[] = {
+        {"a delay of 90 s shown as 1 minute",
+         {{"Password Delay", REG_DWORD, Dword(90)}, {"Password Delay Index", REG_DWORD, Dword(1)}},
+         0,
+         IDC_SENSITIVITY},
+        {"another program's threshold under Normal",
+         {{"Mouse Threshold", REG_DWORD, Dword(250)}, {"Mouse Threshold Index", REG_DWORD, Dword(1)}},
+         0,
+         IDC_DELAY},
+        {"another program's threshold under High",
+         {{"Mouse Threshold", REG_DWORD, Dword(123)}, {"Mouse Threshold Index", REG_DWORD, Dword(0)}},
+         0,
+         IDC_DELAY},
+        {"Mute Sound 2", {{"Mute Sound", REG_DWORD, Dword(2)}}, 1, IDC_DELAY},
+        {"a delay of eight bytes", {{"Password Delay", REG_QWORD, {0x2C, 1, 0, 0, 0, 0, 0, 0}}}, 0, IDC_SENSITIVITY},
+        {"five corner characters", {{"Mouse Corners", REG_SZ, {'Y', 'N', 'Y', 'N', 'Y', 0}}}, 0, IDC_DELAY},
+    };
+    struct Closing {
+        const char* label;
+        int button;
+        bool changeElsewhere;
+    };
+    const Closing closings[] = {{"OK", PSBTN_OK, false},
+                                {"Cancel", PSBTN_CANCEL, false},
+                                {"a change elsewhere, then OK", PSBTN_OK, true},
+                                {"a change elsewhere, then Cancel", PSBTN_CANCEL, true}};
+    for (const KeptValuesCase& test : cases) {
+        for (const Closing& closing : closings) {
+            SCOPED_TRACE(testing::Message() << test.label << ", " << closing.label);
+            DeleteRegistryTree(HKEY_CURRENT_USER, screenSaversKey);
+            for (const RawValue& value : test.stored)
+                SetRegistryData(screenSaversKey, value.name, value.type, value.data.data(),
+                                static_cast<DWORD>(value.data.size()));
+            UsePrefs(test.allowMuteSound, 0);
+            OpenSheet();
+            // The user moves through the controls, as the sheet does itself when it opens.
+            for (int id : {IDC_SENSITIVITY, IDC_DELAY, IDC_DELAY_UNIT, IDC_MUTE_SOUND, IDC_MONITOR, IDC_SENSITIVITY}) {
+                SetFocus(Control(id));
+                PumpMessages();
+            }
+            if (closing.changeElsewhere) {
+                if (test.otherControl == IDC_DELAY)
+                    TypeDelay("7");
+                else
+                    NextEntry(IDC_SENSITIVITY);
+                EXPECT_TRUE(RegistryValueExists(screenSaversKey, OtherControlValue(test.otherControl)));
+            } else {
+                EXPECT_EQ(host.Codes(), std::vector<UINT32>()) << "nothing to announce";
+            }
+            Press(closing.button);
+            for (const RawValue& value : test.stored) {
+                DWORD type = 0;
+                std::vector<BYTE> data;
+                ASSERT_TRUE(ReadRegistryValue(screenSaversKey, value.name, &type, &data)) << value.name;
+                EXPECT_EQ(type, value.type) << value.name;
+                EXPECT_EQ(data, value.data) << value.name;
+            }
+            if (closing.changeElsewhere && closing.button == PSBTN_CANCEL) {
+                EXPECT_FALSE(RegistryValueExists(screenSaversKey, OtherControlValue(test.otherControl)));
+            }
+            host.notices.clear();
+        }
+    }
+}
+
+TEST_F(GeneralPage, AnyAnswerOfAnAgentShowsItsTextAsItStands) {
+    for (int answer : {1, 2, 3, 6, 11}) {
+        SCOPED_TRACE(answer);
+        AgentStandins installed;
+        installed.Install("Brinzel.dll", answer);
+        OpenSheet();
+        HWND text = Control(IDC_CORNERS_TEXT_AGENT);
+        EXPECT_TRUE(IsWindowVisible(text));
+        EXPECT_FALSE(IsIconic(text));
+        EXPECT_FALSE(IsZoomed(text));
+        // The two corner texts have the same size in the template.
+        RECT shown = {}, other = {};
+        GetWindowRect(text, &shown);
+        GetWindowRect(Control(IDC_CORNERS_TEXT_NO_AGENT), &other);
+        EXPECT_EQ(shown.right - shown.left, other.right - other.left);
+        EXPECT_EQ(shown.bottom - shown.top, other.bottom - other.top);
+        EXPECT_FALSE(IsWindowVisible(Control(IDC_CORNERS_TEXT_NO_AGENT)));
+        CloseSheet();
+    }
+}
+
+TEST_F(GeneralPage, ChangesThatCannotBeStoredAreToldOnce) {
+    StoreDelay(30, 0);
+    ReadOnlyRegistryKey readOnly(screenSaversKey);
+    ASSERT_TRUE(readOnly.Locked());
+    MessageBoxes::ExpectBoxes();
+    OpenSheet();
+    NextEntry(IDC_SENSITIVITY);
+    TypeDelay("7");
+    std::vector<RecordedBox> boxes = MessageBoxes::Recorded();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Your screen saver settings could not be saved.");
+    EXPECT_EQ(boxes[0].caption, "Screen Saver Properties");
+    EXPECT_EQ(boxes[0].owner, sheet);
+    EXPECT_EQ(StoredNumber("Password Delay"), 30u);
+    EXPECT_FALSE(RegistryValueExists(screenSaversKey, "Mouse Threshold Index"));
+    Press(PSBTN_CANCEL);
+    EXPECT_EQ(MessageBoxes::Recorded().size(), 1u) << "the failed restore is not told again";
 }
 
 TEST_F(GeneralPage, ChangesTellBothAgentsAndTheTextFollowsTheirAnswer) {

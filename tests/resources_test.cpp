@@ -90,6 +90,7 @@ const StringCase kStrings[] = {
     {IDS_AGENT_WARNING_CAPTION, "Warning", 99},
     {IDS_ABOUT_MENU_ITEM, "&About", 99},
     {IDS_SHEET_CAPTION, "Screen Saver Properties", 99},
+    {IDS_SETTINGS_NOT_SAVED, "Your screen saver settings could not be saved.", 99},
     {IDS_PWCHANGE_LIBRARY, "MPR.DLL", 99},
     {IDS_PWCHANGE_ENTRY, "PwdChangePasswordA", 99},
     {IDS_PWCHANGE_PROVIDER, "SCRSAVE", 99},

@@ -1,8 +1,12 @@
 // The real program running full screen, dismissed as a user would dismiss it.
+#include "framework/resources/resource_ids.h"
+#include "support/config_sheet.h"
 #include "support/process_runner.h"
 #include "support/screen_pixels.h"
 #include "support/user_input.h"
 #include "support/veltrix_test.h"
+
+#include <prsht.h>
 
 namespace {
 
@@ -267,6 +271,39 @@ TEST_F(PasswordOnClose, WithinTheDelayNoProviderIsAsked) {
     PressKey('Q');
     ExpectCleanEnd();
     EXPECT_EQ(ProviderCalls(), 0);
+}
+
+// The user types a negative delay into the program's own sheet and presses OK; the next run still asks for the
+// password at the first key.
+TEST_F(PasswordOnClose, ANegativeDelayTypedInTheSheetStillAsksForThePassword) {
+    RequirePassword(60);
+    SetRegistryDword("Software\\VeltrixTests", "PasswordAnswer", 1);
+    std::string program = StagedWithProvider();
+    ChildProcess configuration;
+    ASSERT_TRUE(configuration.Start(program, "\"" + program + "\" /c"));
+    {
+        SheetDriver driver(
+            [](HWND sheet) {
+                HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                SetWindowTextA(GetDlgItem(page, IDC_DELAY), "-5");
+                SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            },
+            configuration.ProcessId());
+        PumpUntil([&] { return driver.SheetsSeen() > 0 || configuration.Finished(); }, 20000);
+        PumpUntil([&] { return configuration.Finished(); }, 10000);
+        EXPECT_EQ(driver.SheetsSeen(), 1);
+    }
+    EXPECT_EQ(configuration.Wait().exitCode, 1u) << "the sheet ended with OK";
+    DWORD type = 0;
+    std::vector<BYTE> stored;
+    ASSERT_TRUE(ReadRegistryValue(screenSaversKey, "Password Delay", &type, &stored));
+    ASSERT_EQ(stored, std::vector<BYTE>(4, 0)) << "the delay is held at 0";
+    HWND saver = StartSaver(program);
+    ASSERT_NE(saver, nullptr);
+    SetForegroundWindow(saver);
+    PressKey('Q');
+    ExpectCleanEnd();
+    EXPECT_EQ(ProviderCalls(), 1) << "the password is asked at once";
 }
 
 TEST_F(PasswordOnClose, MissingProviderLetsTheSaverClose) {

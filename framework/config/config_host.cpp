@@ -25,6 +25,8 @@ static_assert(sheetFlags == 0x18A, "icon by handle, pages by record, no Apply, w
 constexpr UINT32 noticeToOwner = 0x8000;
 constexpr UINT32 noticeToPreviews = 0x4000;
 constexpr char dialogClassName[] = "Dialog";
+// The framework's failure result, which configuration mode returns as its exit code.
+constexpr int sheetFailedResult = 2;
 
 // The sheet's icons, tried in the program's module, then the framework's, the program's icon first.
 struct IconSource {
@@ -133,6 +135,9 @@ BOOL OnHostInitDialog(HWND host, ConfigHostParam* param) {
         TraceLine("Veltrix: DoConfigDialog: about to ExecuteUserDialog");
         result = saverHooks.runConfigSheet ? saverHooks.runConfigSheet(host, &header) : RunConfigSheet(host, &header);
         TraceLine("Veltrix: DoConfigDialog: completed ExecuteUserDialog... cleaning up");
+        // An OK over settings that could not be stored is no success: the caller gets the failure result.
+        if (settings.writeFailed && result > 0)
+            result = sheetFailedResult;
     }
     HWND parent = GetParent(host);
     if (parent && IsWindow(parent))

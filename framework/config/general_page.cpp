@@ -60,8 +60,9 @@ void SetUpCorners(const SaverSettings* settings, HWND page) {
 
 void SetUpAgentTexts(HWND page) {
     agentPresent = DetectAgent();
-    // The agent's answer itself is the show command of its text; only 0 hides it.
-    ShowControl(page, IDC_CORNERS_TEXT_AGENT, agentPresent);
+    // Any answer but 0 means an agent runs. The answer is no show command: 2, 3, 6 or 11 would minimise or
+    // maximise the text into something nobody can read.
+    ShowControl(page, IDC_CORNERS_TEXT_AGENT, agentPresent ? SW_SHOWNORMAL : SW_HIDE);
     ShowControl(page, IDC_CORNERS_TEXT_NO_AGENT, agentPresent ? SW_HIDE : SW_SHOWNORMAL);
 }
 
@@ -140,7 +141,10 @@ bool Store(Value* held, Value read) {
     return true;
 }
 
-bool ReadCorners(SaverSettings* settings, HWND page) {
+// Each reader takes back the one control the user changed and answers the value bits that now differ, so
+// that what another program stored under the other values (a delay not in whole minutes, a threshold of its own,
+// corners this page cannot show) stays as it is.
+UINT ReadCorners(SaverSettings* settings, HWND page) {
     LONG style = GetWindowLongA(GetDlgItem(page, IDC_MONITOR), GWL_STYLE);
     bool changed = false;
     for (int corner = 0; corner < 4; ++corner) {
@@ -148,32 +152,43 @@ bool ReadCorners(SaverSettings* settings, HWND page) {
         BYTE state = field == 1 ? cornerNow : field == 2 ? cornerNever : cornerDefault;
         changed |= Store(&settings->corners[corner], state);
     }
-    return changed;
+    return changed ? valueCorners : 0;
 }
 
-bool ReadDelay(SaverSettings* settings, HWND page) {
-    bool changed = false;
-    LRESULT unit = SendDlgItemMessageA(page, IDC_DELAY_UNIT, CB_GETCURSEL, 0, 0);
-    if (unit != CB_ERR)
-        changed |= Store(&settings->passwordDelayIndex, static_cast<UINT32>(unit));
+// A typed number is held to the range of the arrows: a negative delay stored as a huge unsigned number would
+// switch the password off for as long as any saver runs.
+UINT32 DelaySeconds(int typed, UINT32 unit) {
+    if (typed < 0)
+        typed = 0;
+    if (typed > highestDelayArrows)
+        typed = highestDelayArrows;
+    UINT32 seconds = static_cast<UINT32>(typed);
+    return unit == minutesIndex ? seconds * secondsPerMinute : seconds;
+}
+
+UINT ReadDelayNumber(SaverSettings* settings, HWND page) {
     char text[stringBufferSize] = {};
     SendDlgItemMessageA(page, IDC_DELAY, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    int delay = 0;
-    if (ReadNumber(text, &delay)) {
-        // Unsigned arithmetic: a typed number far out of range wraps instead of overflowing.
-        UINT32 seconds = static_cast<UINT32>(delay);
-        if (settings->passwordDelayIndex == minutesIndex)
-            seconds *= secondsPerMinute;
-        changed |= Store(&settings->passwordDelay, seconds);
-    }
-    return changed;
+    int typed = 0;
+    if (!ReadNumber(text, &typed))
+        return 0;
+    return Store(&settings->passwordDelay, DelaySeconds(typed, settings->passwordDelayIndex)) ? valuePasswordDelay : 0;
 }
 
-bool ReadSensitivity(SaverSettings* settings, HWND page) {
+// A new unit keeps the number shown: 60 seconds become 60 minutes.
+UINT ReadDelayUnit(SaverSettings* settings, HWND page) {
+    LRESULT unit = SendDlgItemMessageA(page, IDC_DELAY_UNIT, CB_GETCURSEL, 0, 0);
+    if (unit == CB_ERR)
+        return 0;
+    UINT changed = Store(&settings->passwordDelayIndex, static_cast<UINT32>(unit)) ? valuePasswordDelayIndex : 0;
+    return changed | ReadDelayNumber(settings, page);
+}
+
+UINT ReadSensitivity(SaverSettings* settings, HWND page) {
     LRESULT index = SendDlgItemMessageA(page, IDC_SENSITIVITY, CB_GETCURSEL, 0, 0);
     if (index == CB_ERR)
-        return false;
-    bool changed = Store(&settings->mouseThresholdIndex, static_cast<UINT32>(index));
+        return 0;
+    UINT changed = Store(&settings->mouseThresholdIndex, static_cast<UINT32>(index)) ? valueMouseThresholdIndex : 0;
     UINT stringIndex = settings->mouseThresholdIndex > highestSensitivityIndex ? highestSensitivityIndex
                                                                                : settings->mouseThresholdIndex;
     char text[stringBufferSize];
@@ -181,31 +196,71 @@ bool ReadSensitivity(SaverSettings* settings, HWND page) {
         return changed;
     const char* comma = strrchr(text, ',');
     int threshold = 0;
-    if (comma && ReadNumber(comma + 1, &threshold))
-        changed |= Store(&settings->mouseThreshold, static_cast<INT32>(threshold));
+    if (comma && ReadNumber(comma + 1, &threshold) && Store(&settings->mouseThreshold, static_cast<INT32>(threshold)))
+        changed |= valueMouseThreshold;
     return changed;
 }
 
-bool ReadCheckBox(HWND page, int id, INT32* value) {
+UINT ReadCheckBox(HWND page, int id, INT32* value, UINT bit) {
     INT32 checked = (SendDlgItemMessageA(page, id, BM_GETSTATE, 0, 0) & BST_CHECKED) ? 1 : 0;
-    return Store(value, checked);
+    return Store(value, checked) ? bit : 0;
 }
 
-void ControlChanged(SaverSettings* settings, HWND page) {
+// Only notifications that carry a change by the user are read back. The others (a control gaining or losing
+// the focus, a list opening) come also as the page opens and closes, and must change nothing.
+UINT ReadChangedControl(SaverSettings* settings, HWND page, int id, UINT code) {
+    switch (id) {
+        case IDC_MONITOR:
+            // The monitor control's one notification, after every corner choice.
+            return code == 0 ? ReadCorners(settings, page) : 0;
+        case IDC_DELAY:
+            return code == EN_CHANGE && !FixedPassword() ? ReadDelayNumber(settings, page) : 0;
+        case IDC_DELAY_UNIT:
+            return code == CBN_SELCHANGE && !FixedPassword() ? ReadDelayUnit(settings, page) : 0;
+        case IDC_SENSITIVITY:
+            return code == CBN_SELCHANGE ? ReadSensitivity(settings, page) : 0;
+        case IDC_MUTE_SOUND:
+            if (code != BN_CLICKED || !currentPrefs.allowMuteSound)
+                return 0;
+            return ReadCheckBox(page, IDC_MUTE_SOUND, &settings->muteSound, valueMuteSound);
+        case IDC_ACTIVE_CONFIG:
+            if (code != BN_CLICKED || !currentPrefs.allowActiveConfig)
+                return 0;
+            return ReadCheckBox(page, IDC_ACTIVE_CONFIG, &settings->activeConfig, valueActiveConfig);
+        default:
+            return 0;
+    }
+}
+
+// Tells the user once per sheet that the settings are not being kept; the sheet's result then reports it too.
+void NoteWriteFailure(SaverSettings* settings, HWND page, LONG status) {
+    if (status == ERROR_SUCCESS || settings->writeFailed)
+        return;
+    settings->writeFailed = 1;
+    char text[stringBufferSize];
+    char caption[stringBufferSize];
+    if (LoadFrameworkString(IDS_SETTINGS_NOT_SAVED, text) <= 0)
+        lstrcpynA(text, "Your screen saver settings could not be saved.", sizeof text);
+    if (LoadFrameworkString(IDS_SHEET_CAPTION, caption) <= 0)
+        caption[0] = '\0';
+    MessageBoxA(GetParent(page), text, caption, MB_OK | MB_ICONWARNING);
+}
+
+// Writes the changed values, keeping first what they replace so that Cancel can put it back.
+void StoreChangedValues(SaverSettings* settings, HWND page, UINT values) {
+    settings->written.KeepOriginals(values);
+    LONG status = WriteRegistryValues(settings, values);
+    NoteWriteFailure(settings, page, status);
+}
+
+void ControlChanged(SaverSettings* settings, HWND page, int id, UINT code) {
     if (settings->initialising)
         return;
-    bool changed = ReadCorners(settings, page);
-    if (!FixedPassword())
-        changed |= ReadDelay(settings, page);
-    changed |= ReadSensitivity(settings, page);
-    if (currentPrefs.allowMuteSound)
-        changed |= ReadCheckBox(page, IDC_MUTE_SOUND, &settings->muteSound);
-    if (currentPrefs.allowActiveConfig)
-        changed |= ReadCheckBox(page, IDC_ACTIVE_CONFIG, &settings->activeConfig);
+    UINT changed = ReadChangedControl(settings, page, id, code);
     if (!changed)
         return;
     TraceLine("Veltrix: GeneralDialog: a control has been changed. Doing registry stuff.");
-    WriteRegistry(settings);
+    StoreChangedValues(settings, page, changed);
     NotifySettingsChange(settings, page, 0);
 }
 
@@ -228,13 +283,13 @@ INT_PTR OnDestroy() {
     return 1;
 }
 
-INT_PTR OnCommand(HWND page, HWND control) {
+INT_PTR OnCommand(HWND page, WPARAM wParam, HWND control) {
     if (!control)
         return 0;
     SaverSettings* settings = PageSettings(page);
     if (!settings)
         return 0;
-    ControlChanged(settings, page);
+    ControlChanged(settings, page, LOWORD(wParam), HIWORD(wParam));
     return 1;
 }
 
@@ -247,8 +302,11 @@ void StopReadingControls(SaverSettings* settings) {
 INT_PTR OnReset(SaverSettings* settings, HWND page) {
     TraceLine("Veltrix: GeneralDlgProc: PSN_RESET - reverting back");
     StopReadingControls(settings);
-    if (RevertValues(settings)) {
-        WriteRegistry(settings);
+    RevertValues(settings);
+    // What the page wrote is put back as it was stored, not as this page would write it: a value in another form,
+    // or one that was missing, comes back the same.
+    if (settings->written.Any()) {
+        NoteWriteFailure(settings, page, settings->written.RestoreOriginals());
         NotifySettingsChange(settings, page, 0);
     }
     return 1;
@@ -258,6 +316,7 @@ INT_PTR OnApply(SaverSettings* settings, HWND page) {
     TraceLine("Veltrix: GeneralDlgProc: PSN_APPLY - remembering current values");
     StopReadingControls(settings);
     RememberValues(settings);
+    settings->written.Forget();
     NotifySettingsChange(settings, page, 1);
     return 1;
 }
@@ -320,7 +379,7 @@ INT_PTR CALLBACK GeneralDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM l
         case WM_DESTROY:
             return OnDestroy();
         case WM_COMMAND:
-            return OnCommand(page, reinterpret_cast<HWND>(lParam));
+            return OnCommand(page, wParam, reinterpret_cast<HWND>(lParam));
         case WM_NOTIFY:
             return OnNotify(page, reinterpret_cast<const NMHDR*>(lParam));
         case WM_HELP:

@@ -44,6 +44,7 @@
 // Configuration dialog host and property sheet.
 #define IDS_ABOUT_MENU_ITEM 3500  // also the system-menu command identifier of the item
 #define IDS_SHEET_CAPTION VELTRIX_IDS_SHEET_CAPTION
+#define IDS_SETTINGS_NOT_SAVED 3502  // told once when the General page cannot store a change
 
 // Password change and verification.
 #define IDS_PWCHANGE_LIBRARY 3520

@@ -57,6 +57,43 @@ bool GoneWithin(HWND window, DWORD timeoutMs) {
 
 }  // namespace
 
+namespace {
+
+// Sets the key's access list to one entry for everyone with the rights given; every right when rights is 0.
+bool SetEveryonesRights(const char* path, DWORD rights) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, WRITE_DAC, &key) != ERROR_SUCCESS)
+        return false;
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+    BYTE listBuffer[256];
+    auto* list = reinterpret_cast<ACL*>(listBuffer);
+    InitializeAcl(list, sizeof listBuffer, ACL_REVISION);
+    AddAccessAllowedAce(list, ACL_REVISION, rights ? rights : KEY_ALL_ACCESS, everyone);
+    SECURITY_DESCRIPTOR descriptor;
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, list, FALSE);
+    LONG status = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor);
+    FreeSid(everyone);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+ReadOnlyRegistryKey::ReadOnlyRegistryKey(const char* path) : path_(path) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS)
+        RegCloseKey(key);
+    locked_ = SetEveryonesRights(path, KEY_READ | WRITE_DAC);
+}
+
+ReadOnlyRegistryKey::~ReadOnlyRegistryKey() {
+    SetEveryonesRights(path_.c_str(), 0);
+}
+
 HWND FindConfigSheet(DWORD processId, const char* title) {
     return FindShown(processId, nullptr, title);
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 
 constexpr char configSheetTitle[] = "Screen Saver Properties";
@@ -16,6 +17,21 @@ HWND WaitForConfigSheet(DWORD processId, DWORD timeoutMs, const char* title = co
 HWND WaitForOwnedWindow(HWND owner, const char* title, DWORD timeoutMs);
 // Presses the sheet's Cancel button and waits until the sheet is gone; closes it harder if Cancel did not.
 bool CancelConfigSheet(HWND sheet, DWORD timeoutMs);
+
+// Makes an HKCU key read-only for this test, as a locked-down account has it: everyone may read it and change its
+// permissions, nobody may set a value. Created when missing; writable again at the end, for the sandbox to remove.
+class ReadOnlyRegistryKey {
+public:
+    explicit ReadOnlyRegistryKey(const char* path);
+    ~ReadOnlyRegistryKey();
+    ReadOnlyRegistryKey(const ReadOnlyRegistryKey&) = delete;
+    ReadOnlyRegistryKey& operator=(const ReadOnlyRegistryKey&) = delete;
+    bool Locked() const { return locked_; }
+
+private:
+    std::string path_;
+    bool locked_ = false;
+};
 
 // On a thread of its own: every configuration sheet of the process that shows is handed to the action, then
 // cancelled, until the driver is destroyed. Every wait is bounded.
