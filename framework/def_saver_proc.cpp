@@ -294,12 +294,14 @@ bool OnHadEnough(HWND window, WPARAM request, LPARAM lParam, LRESULT* result) {
 
 }  // namespace
 
-// A preview inside a monitor control lives in a dialog that goes on; every other saver window ends the run.
+// A preview inside a monitor control lives in a dialog that goes on; every other saver window ends the run. The
+// preview of a /p run ends it even in a window of the monitor's host class: nothing else would end that run.
 bool DestroyEndsTheRun(HWND window) {
-    if (IsFullScreen(window))
+    HWND parent = GetParent(window);
+    if (IsFullScreen(window) || (parent && parent == commandLinePreviewParent))
         return true;
     char parentClass[100] = "";
-    GetClassNameA(GetParent(window), parentClass, 99);
+    GetClassNameA(parent, parentClass, 99);
     return lstrcmpA(parentClass, MONITOR_WINDOW_CLASS) != 0;
 }
 

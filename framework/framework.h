@@ -29,6 +29,7 @@ extern DLGPROC configPageProc;            // the program's own configuration pag
 extern SaverHooks saverHooks;             // the operations of the current entry style
 extern TimerThreadNode* timerThreadList;  // timer threads of the run, newest first
 extern CRITICAL_SECTION timerListLock;    // guards timerThreadList
+extern HWND commandLinePreviewParent;     // the parent given to a /p run: its preview's end ends the run
 
 // --- Framework resources (created by InitialiseFramework, freed by CloseFramework) ---
 extern HINSTANCE frameworkInstance;  // module holding the framework's own resources: the executable
@@ -74,6 +75,16 @@ HWND CreateFullScreenWindow();
 HWND CreatePreviewWindow(HWND parent, int inMonitor);
 
 HWND LaunchPreviewProgram(const char* argument);
+
+// The folders searched for the files the framework starts or opens by name, in order: 0 the program's own, 1 the
+// system folder, 2 the Windows help folder (only withHelpFolder). Never the current directory.
+constexpr int searchFolderCount = 3;
+bool GetSearchFolder(int index, bool withHelpFolder, char (&folder)[MAX_PATH]);
+// folder + "\\" + name; false when that is longer than a path may be.
+bool JoinFolderAndName(const char* folder, const char* name, char (&path)[MAX_PATH]);
+// The first existing file of any of the names (a list ended by nullptr) in the search folders, each folder tried
+// with every name before the next folder; false, with an empty path, when there is none.
+bool FindInSearchFolders(const char* const* names, bool withHelpFolder, char (&path)[MAX_PATH]);
 int ChangePassword(HWND parent);
 int DoConfigDialog(HWND parent, int mode);
 int RunConfigSheet(HWND host, PROPSHEETHEADERA* header);

@@ -1,4 +1,5 @@
 // Finds or starts the separate preview program named on the command line and hands back its hosting child.
+// The program is started from the saver's folder or the system folder only.
 #include "framework/framework.h"
 
 #include <string.h>
@@ -31,13 +32,33 @@ void FirstWordAfterLetter(const char* argument, char (&word)[100]) {
     CharLowerBuffA(word, static_cast<DWORD>(length));
 }
 
-// Starts the program; false after its message has been shown.
-bool StartPreviewProgram(char* lowerName, const char* caption) {
+// The preview program's file, with or without ".exe", beside the saver or in the system folder; never the
+// current directory, where any file of that name would run.
+bool FindPreviewProgram(const char* lowerName, char (&path)[MAX_PATH]) {
+    char withExtension[stringBufferSize + sizeof ".exe"];
+    lstrcpyA(withExtension, lowerName);
+    lstrcatA(withExtension, ".exe");
+    const char* names[] = {lowerName, withExtension, nullptr};
+    return FindInSearchFolders(names, false, path);
+}
+
+// Starts the program by its full path; false after its message has been shown.
+bool StartPreviewProgram(const char* lowerName, const char* caption) {
+    char path[MAX_PATH];
+    if (!FindPreviewProgram(lowerName, path)) {
+        ShowLauncherMessage(notStartedMessage, caption);
+        return false;
+    }
+    // The command line is the quoted path, so that a folder with spaces is not read as a shorter program's name.
+    char commandLine[MAX_PATH + 2];
+    lstrcpyA(commandLine, "\"");
+    lstrcatA(commandLine, path);
+    lstrcatA(commandLine, "\"");
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(lowerName, lowerName, nullptr, nullptr, FALSE,
-                        CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessA(path, commandLine, nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP,
+                        nullptr, nullptr, &startup, &process)) {
         ShowLauncherMessage(notStartedMessage, caption);
         return false;
     }

@@ -12,6 +12,7 @@ int ownAboutDialog = 0;
 DLGPROC configPageProc = nullptr;
 SaverHooks saverHooks = {};
 TimerThreadNode* timerThreadList = nullptr;
+HWND commandLinePreviewParent = nullptr;
 CRITICAL_SECTION timerListLock;
 
 namespace {
@@ -57,7 +58,8 @@ int DispatchPreview(const ParsedCommandLine& parsed) {
     HWND parent = LaunchPreviewProgram(parsed.modeText);
     if (!parent)
         parent = WindowFromNumber(parsed);
-    if (!parent)
+    // A preview as big as the screen inside the desktop could be neither seen to end nor ended by the user.
+    if (!parent || parent == GetDesktopWindow())
         return 2;
     return RunPreviewMode(parent);
 }
@@ -187,10 +189,12 @@ int RunFullScreenMode() {
 }
 
 int RunPreviewMode(HWND parent) {
+    // Known before the window is made: its timer thread decides at its start how the window's end ends the run.
+    commandLinePreviewParent = parent;
     HWND window = saverHooks.createPreview ? saverHooks.createPreview(parent, 0) : nullptr;
-    if (!window)
-        return 2;
-    return RunMessageLoop();
+    int quitCode = window ? RunMessageLoop() : 2;
+    commandLinePreviewParent = nullptr;
+    return quitCode;
 }
 
 int RunChangePasswordMode(HWND parent) {

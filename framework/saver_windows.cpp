@@ -101,8 +101,10 @@ HWND CreatePreview(HWND window) {
     EnsureInitialised();
     if (!window)
         return nullptr;
-    char className[50];
-    GetClassNameA(window, className, 49);
+    // A window whose class cannot be read is gone (or was never one): there is nothing to draw in.
+    char className[50] = "";
+    if (GetClassNameA(window, className, 49) == 0)
+        return nullptr;
     if (lstrcmpA(className, MONITOR_CLASS) == 0) {
         HWND monitor = window;
         if ((GetWindowLongA(monitor, GWL_STYLE) & MS_MODEMASK) != MS_PREVIEW) {

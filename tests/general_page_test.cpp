@@ -778,7 +778,7 @@ TEST_F(GeneralPage, HelpGoesToTheControlWithThePageTable) {
     SendMessageA(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
     SendMessageA(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(10, 10));
     helpCall = previous;
-    char file[stringBufferSize];
+    char file[MAX_PATH];
     if (!ChooseHelpFile(file, false))
         GTEST_SKIP() << "no help file name";
     ASSERT_EQ(requests.size(), 2u);

@@ -1,5 +1,6 @@
-// The separate preview program named on the command line: found when it runs, started from the current directory
-// when it does not, and each of the messages the user gets when it cannot serve; the real program, both builds.
+// The separate preview program named on the command line: found when it runs, started from the saver's folder or
+// the system folder (never the current directory) when it does not, and each of the messages the user gets when
+// it cannot serve; the real program, both builds.
 #include "support/process_runner.h"
 #include "support/veltrix_test.h"
 
@@ -36,7 +37,9 @@ class PreviewProgram : public VeltrixTest, public ::testing::WithParamInterface<
 protected:
     void SetUp() override { EndPreviewPrograms(); }
     void TearDown() override {
-        EndPreviewPrograms();
+        RemovePutFiles();
+        for (const std::string& folder : madeFolders) RemoveDirectoryA(folder.c_str());
+        DeleteFileA(LogPath().c_str());
         VeltrixTest::TearDown();
     }
     std::string ProgramPath() const {
@@ -50,12 +53,46 @@ protected:
             standins.push_back(StandinPath("kalvene"));
         return StageProgram(ProgramPath(), standins, withPreviewProgram ? "kalvene" : "nokalvene");
     }
+    // A fresh, empty folder of the test's own, for the run's current directory.
+    std::string OtherFolder(const char* name) {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        const std::string folder = std::string(temp) + "veltrix-" + name + "-" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(folder.c_str(), nullptr);
+        madeFolders.push_back(folder);
+        return folder;
+    }
+    // Copies the stand-in preview program to the path; it is removed again at the end of the test.
+    void PutPreviewProgram(const std::string& path) {
+        ASSERT_TRUE(CopyFileA(StandinPath("kalvene.exe").c_str(), path.c_str(), FALSE)) << path;
+        putFiles.push_back(path);
+    }
+    std::string LogPath() const {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        return std::string(temp) + "veltrix-kalvene-" + std::to_string(GetCurrentProcessId()) + ".log";
+    }
+    static std::string SystemFolder() {
+        char folder[MAX_PATH];
+        GetSystemDirectoryA(folder, sizeof folder);
+        return folder;
+    }
+    void RemovePutFiles() {
+        EndPreviewPrograms();
+        for (const std::string& file : putFiles) DeleteFileA(file.c_str());
+        putFiles.clear();
+    }
+    std::vector<std::string> putFiles;
+    std::vector<std::string> madeFolders;
+
     // Runs the saver with the argument; once its preview is in the preview program's child, closes the program,
     // which ends the preview. What the saver did, and whether its preview was seen there.
     ProcessResult RunUntilPreviewShows(const std::string& program, const std::string& argument, bool* previewSeen,
-                                       const std::vector<std::string>& environment = {}) {
+                                       const std::vector<std::string>& environment = {},
+                                       const std::string& workingDirectory = "") {
         ProcessOptions options;
         options.environment = environment;
+        options.workingDirectory = workingDirectory;
         options.timeoutMs = 30000;
         ChildProcess child;
         EXPECT_TRUE(child.Start(program, "\"" + program + "\" " + argument, options));
@@ -89,6 +126,60 @@ TEST_P(PreviewProgram, ItsNameInAnyCaseStartsItAndThePreviewShowsInItsChild) {
         EXPECT_TRUE(result.boxes.empty());
         EndPreviewPrograms();
     }
+}
+
+struct Installed {
+    const char* label;
+    bool inSystemFolder;  // else beside the saver
+    const char* fileName;
+};
+
+TEST_P(PreviewProgram, OneBesideTheSaverOrInTheSystemFolderIsStartedWithOrWithoutItsExtension) {
+    const Installed places[] = {
+        {"beside the saver, no extension", false, "kalvene"},
+        {"beside the saver, .exe", false, "kalvene.exe"},
+        {"in the system folder, .exe", true, "kalvene.exe"},
+        {"in the system folder, no extension", true, "kalvene"},
+    };
+    const std::string program = Staged(false);
+    const std::string saverFolder = program.substr(0, program.find_last_of('\\'));
+    const std::string elsewhere = OtherFolder("elsewhere");
+    for (const Installed& place : places) {
+        SCOPED_TRACE(place.label);
+        const std::string installed = (place.inSystemFolder ? SystemFolder() : saverFolder) + "\\" + place.fileName;
+        PutPreviewProgram(installed);
+        DeleteFileA(LogPath().c_str());
+        bool previewSeen = false;
+        ProcessResult result =
+            RunUntilPreviewShows(program, "/p Kalvene", &previewSeen, {"VELTRIX_STANDIN_LOG=" + LogPath()}, elsewhere);
+        EXPECT_TRUE(previewSeen);
+        EXPECT_EQ(result.exitCode, 2u);
+        EXPECT_TRUE(result.boxes.empty()) << (result.boxes.empty() ? "" : result.boxes[0].text);
+        std::string log = ReadTextFile(LogPath());
+        CharLowerBuffA(&log[0], static_cast<DWORD>(log.size()));
+        std::string expected = installed;
+        CharLowerBuffA(&expected[0], static_cast<DWORD>(expected.size()));
+        EXPECT_EQ(log, "kalvene ran: " + expected + "\n") << "that copy ran, once";
+        RemovePutFiles();
+    }
+}
+
+TEST_P(PreviewProgram, OneInTheCurrentDirectoryIsNeverStarted) {
+    const std::string program = Staged(false);
+    const std::string current = OtherFolder("planted");
+    PutPreviewProgram(current + "\\kalvene");
+    PutPreviewProgram(current + "\\kalvene.exe");
+    ProcessOptions options;
+    options.workingDirectory = current;
+    options.environment = {"VELTRIX_STANDIN_LOG=" + LogPath()};
+    ProcessResult result = RunProcess(program, "\"" + program + "\" /p Kalvene", options);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 2u);
+    ASSERT_EQ(result.boxes.size(), 1u);
+    EXPECT_EQ(result.boxes[0].text,
+              "Kalvene was not present: and there was an error attempting to load it. Check that an up-to-date "
+              "version is in the current path.");
+    EXPECT_EQ(ReadTextFile(LogPath()), "") << "the planted program did not run";
 }
 
 TEST_P(PreviewProgram, ARunningOneIsUsedAndNoOtherIsStarted) {

@@ -120,6 +120,56 @@ TEST_P(Program, PreviewFillsTheGivenWindow) {
     EXPECT_EQ(result.exitCode, 2u);
 }
 
+TEST_P(Program, TheDesktopIsNoPlaceForAPreview) {
+    ProcessOptions options;
+    options.timeoutMs = 20000;
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(ProgramPath(),
+                            Quoted() + " /p " + std::to_string(reinterpret_cast<UINT_PTR>(GetDesktopWindow())),
+                            options));
+    bool previewSeen = false;
+    PumpUntil(
+        [&] {
+            previewSeen = previewSeen || FindWindowA("KeScreenSaverClass", "SaverPreview") != nullptr;
+            return child.Finished();
+        },
+        options.timeoutMs);
+    ProcessResult result = child.Wait();
+    EXPECT_FALSE(result.timedOut) << "the run ends by itself";
+    EXPECT_EQ(result.exitCode, 2u);
+    EXPECT_FALSE(previewSeen) << "no preview was made in the desktop";
+    EXPECT_TRUE(result.boxes.empty());
+}
+
+LRESULT CALLBACK PlainHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_P(Program, APreviewInAWindowOfTheMonitorsHostClassEndsWithIt) {
+    // A window of ours under the class name of the host the framework makes inside its monitor control.
+    WNDCLASSA hostClass = {};
+    hostClass.lpfnWndProc = PlainHostProc;
+    hostClass.hInstance = GetModuleHandleA(nullptr);
+    hostClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    hostClass.lpszClassName = "VeltrixMonitorWindowClass";
+    RegisterClassA(&hostClass);
+    HWND host = CreateWindowExA(0, "VeltrixMonitorWindowClass", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                                160, 130, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(host, nullptr);
+    ProcessOptions options;
+    options.timeoutMs = 20000;
+    ChildProcess child;
+    ASSERT_TRUE(
+        child.Start(ProgramPath(), Quoted() + " /p " + std::to_string(reinterpret_cast<UINT_PTR>(host)), options));
+    ASSERT_NE(WaitForPreview(host, child), nullptr);
+    DestroyWindow(host);
+    PumpUntil([&] { return child.Finished(); }, options.timeoutMs);
+    ProcessResult result = child.Wait();
+    EXPECT_FALSE(result.timedOut) << "the run ends with its host";
+    EXPECT_EQ(result.exitCode, 2u);
+    UnregisterClassA("VeltrixMonitorWindowClass", GetModuleHandleA(nullptr));
+}
+
 // The preview of another process, read back from the screen: the host paints its client area in a colour of
 // its own and leaves the preview's place to the preview.
 class PreviewOnScreen : public Program {

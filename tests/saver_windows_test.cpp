@@ -121,6 +121,25 @@ TEST_F(SaverWindows, CreatePreviewWithoutWindowMakesNothingQuietly) {
     EXPECT_EQ(lastWindowMode, -1);
 }
 
+TEST_F(SaverWindows, CreatePreviewOnAWindowThatIsGoneMakesNothingQuietly) {
+    currentPrefs.debugTrace = 1;
+    MessageBoxes::ExpectBoxes();
+    HWND parent = MakeParent(300, 300);
+    HWND monitor = CreateWindowExA(0, MONITOR_CLASS, "", WS_CHILD | WS_VISIBLE | MS_PREVIEW, 0, 0, 184, 170, parent,
+                                   nullptr, frameworkInstance, nullptr);
+    ASSERT_NE(monitor, nullptr);
+    // A monitor just before: the class name read for it must not stand for the gone window's, whose cannot be read.
+    ASSERT_NE(Keep(CreatePreview(monitor)), nullptr);
+    HWND gone = CreateWindowExA(0, "STATIC", "gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    traces.Clear();
+    lastWindowMode = -1;
+    EXPECT_EQ(CreatePreview(gone), nullptr);
+    EXPECT_TRUE(traces.Lines().empty());
+    EXPECT_TRUE(MessageBoxes::Recorded().empty());
+    EXPECT_EQ(lastWindowMode, -1) << "no saver window was asked for";
+}
+
 struct MonitorStyleCase {
     DWORD displayMode;
     bool withHost;

@@ -55,28 +55,49 @@ bool LoadHelpFileName(char* file) {
     return LoadFrameworkString(IDS_HELP_FILE, file) > 0;
 }
 
-bool FileFound(const char* file) {
-    OFSTRUCT found = {};
-    found.cBytes = sizeof found;
-    return OpenFile(file, &found, OF_EXIST) != HFILE_ERROR;
+// The full path of a help file found beside the program, in the system folder or in the Windows help folder.
+// A help file can run commands, so one in the current directory is never used.
+bool FindHelpFile(const char* name, char (&path)[MAX_PATH]) {
+    const char* names[] = {name, nullptr};
+    return FindInSearchFolders(names, true, path);
 }
+
+// Where a help file that is not found belongs: the help system then tells the user it is missing, instead of
+// searching the current directory for the bare name.
+void PathWhereItBelongs(const char* name, int folderIndex, char (&path)[MAX_PATH]) {
+    char folder[MAX_PATH];
+    if (!GetSearchFolder(folderIndex, true, folder) || !JoinFolderAndName(folder, name, path))
+        lstrcpynA(path, name, MAX_PATH);
+}
+
+constexpr int programFolderIndex = 0;
+constexpr int helpFolderIndex = 2;
 
 }  // namespace
 
-bool ChooseHelpFile(char* file, bool specialCase) {
+bool ChooseHelpFile(char (&file)[MAX_PATH], bool specialCase) {
     file[0] = '\0';
-    if (specialCase)
-        return LoadHelpFileName(file);
-    if (LoadHelpFileName(file) && FileFound(file))
+    char name[stringBufferSize];
+    bool named = LoadHelpFileName(name);
+    if (specialCase) {
+        if (named && !FindHelpFile(name, file))
+            PathWhereItBelongs(name, programFolderIndex, file);
+        return named;
+    }
+    if (named && FindHelpFile(name, file))
         return true;
-    return LoadFrameworkString(IDS_SYSTEM_HELP_FILE, file) > 0;
+    if (LoadFrameworkString(IDS_SYSTEM_HELP_FILE, name) <= 0)
+        return false;
+    if (!FindHelpFile(name, file))
+        PathWhereItBelongs(name, helpFolderIndex, file);
+    return true;
 }
 
 int ScrHelp(HWND window, UINT command, DWORD helpContext) {
     EnsureInitialised();
     TraceLine("Veltrix: calling ScrHelp");
     DWORD helpMap[4] = {static_cast<DWORD>(GetWindowLongA(window, GWL_ID)), helpContext, 0, 0};
-    char file[stringBufferSize];
+    char file[MAX_PATH];
     if (!ChooseHelpFile(file, helpContext == activeConfigHelpContext))
         return 0;
     return helpCall(window, file, command, reinterpret_cast<ULONG_PTR>(helpMap));

@@ -40,9 +40,10 @@ void FinishSystemNotice(DWORD timeoutMs);
 
 // --- Help (about_help.cpp) ---
 
-// The help file for a request, into a buffer of 99 characters; false when no name could be found.
+// The full path of the help file for a request; false when no name could be found. A file is looked for beside
+// the program, in the system folder and in the Windows help folder, never in the current directory.
 // specialCase: the active-configuration option (context 3106), which always goes to the framework's file.
-bool ChooseHelpFile(char* file, bool specialCase);
+bool ChooseHelpFile(char (&file)[MAX_PATH], bool specialCase);
 // The one way the framework calls WinHelpA, so that tests can see what help would be asked for.
 extern BOOL(WINAPI* helpCall)(HWND window, LPCSTR file, UINT command, ULONG_PTR data);
 // The General page's help table: pairs of control id and help context id, ended by 0, 0.

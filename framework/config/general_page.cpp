@@ -353,7 +353,7 @@ INT_PTR OnNotify(HWND page, const NMHDR* header) {
 }
 
 void AskForHelp(HWND window, bool activeConfigOption, UINT command) {
-    char file[stringBufferSize];
+    char file[MAX_PATH];
     if (ChooseHelpFile(file, activeConfigOption))
         helpCall(window, file, command, reinterpret_cast<ULONG_PTR>(generalHelpIds));
 }

@@ -1,8 +1,11 @@
 // Stand-in for the separate preview program: a top-level window of class "kalvene" whose first child hosts a
 // saver's preview. VELTRIX_KALVENE_MODE chooses how it behaves: unset, a window with its child; "nochild", a window
 // without one; "nowindow", it becomes idle but makes no window; "busy", it does not become idle (and ends after 3 s).
-// It ends when its window is closed, and on its own after 60 s, so that no test leaves it behind.
+// It ends when its window is closed, and on its own after 60 s, so that no test leaves it behind. Each start is
+// logged with the program's own path, so that a test can tell which copy ran.
 #include <windows.h>
+
+#include "tests/standins/standin_log.h"
 
 namespace {
 
@@ -25,6 +28,9 @@ bool ModeIs(const char* mode) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*showState*/) {
+    char line[MAX_PATH + 16] = "kalvene ran: ";
+    GetModuleFileNameA(nullptr, line + lstrlenA(line), MAX_PATH);
+    AppendStandinLog(line);
     // The modes that cannot serve end on their own within seconds: nothing of theirs can be found to close.
     if (ModeIs("busy")) {
         Sleep(3000);

@@ -19,9 +19,10 @@ list(APPEND VELTRIX_STANDINS standin_sage_agent standin_brinzel_agent standin_se
 veltrix_standin(standin_program_dialogs ${CMAKE_CURRENT_LIST_DIR}/program_dialogs.cpp program_dialogs .dll
                 ${CMAKE_CURRENT_LIST_DIR}/program_dialogs.rc)
 list(APPEND VELTRIX_STANDINS standin_program_dialogs)
-# The separate preview program: started by its bare name, so the file has no extension.
-veltrix_standin_program(standin_kalvene kalvene ${CMAKE_CURRENT_LIST_DIR}/kalvene.cpp)
-# The linker always names its output .exe; the program is looked for under its bare name.
+# The separate preview program, which may be installed with or without an extension.
+veltrix_standin_program(standin_kalvene kalvene ${CMAKE_CURRENT_LIST_DIR}/kalvene.cpp
+                        ${CMAKE_CURRENT_LIST_DIR}/standin_log.cpp)
+# The linker always names its output .exe; a copy under the bare name serves the case without one.
 add_custom_command(TARGET standin_kalvene POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:standin_kalvene> ${CMAKE_BINARY_DIR}/standins/kalvene)
 list(APPEND VELTRIX_STANDINS standin_kalvene)
