@@ -309,7 +309,10 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         NoteSwitchAway(*state);
     switch (message) {
         case WM_DESTROY:
-            OnDestroy(window);
+            // A WM_DESTROY that another program sent to the full-screen saver leaves it running (DefSaverProc
+            // ignores it), so its picture must stay too. DestroyWindow sends it on the window's own thread.
+            if (!state->fullScreen || !InSendMessage())
+                OnDestroy(window);
             break;
         case WM_MOVE:
             MoveToClientOrigin(*state, window);
