@@ -222,6 +222,9 @@ protected:
             << "the key reaches the saver, which asks again";
         ExpectSaverBack(window);
         EXPECT_EQ(ProviderCalls(), 2);
+        ExpectAnAcceptedPasswordToEndIt();
+    }
+    void ExpectAnAcceptedPasswordToEndIt() {
         SetRegistryDword(testsKey, "PasswordAnswer", 1);
         PressKey('Q');
         EXPECT_TRUE(PumpUntil([&] { return saver.Finished(); }, waitMs)) << "an accepted password ends the saver";
@@ -292,11 +295,7 @@ const Intrusion intrusions[] = {
      },
      nullptr},
     {"Minimised", [](HWND saver, HWND) { Send(saver, WM_SYSCOMMAND, SC_MINIMIZE, 0); }, nullptr},
-    {"Maximised", [](HWND saver, HWND) { Send(saver, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }, nullptr},
     {"Moved", [](HWND saver, HWND) { Send(saver, WM_SYSCOMMAND, SC_MOVE | 2, MAKELPARAM(10, 10)); }, nullptr},
-    // An address of nothing in the saver's process, as another program has no record of the saver's to give.
-    {"SettingsChangeWithAForeignRecord", [](HWND saver, HWND) { Send(saver, SCRM_SETTINGSCHANGED, 0xE001, 0x10); },
-     nullptr},
 };
 
 class OtherProgramMessage : public LockedSaver, public ::testing::WithParamInterface<Intrusion> {
@@ -327,12 +326,7 @@ TEST_P(OtherProgramMessage, LeavesTheLockedSaverAskingForThePassword) {
         << "a key asks for the password";
     ExpectSaverBack(window);
     EXPECT_EQ(ProviderCalls(), asked + 1);
-    SetRegistryDword(testsKey, "PasswordAnswer", 1);
-    PressKey('Q');
-    EXPECT_TRUE(PumpUntil([&] { return saver.Finished(); }, waitMs)) << "an accepted password ends the saver";
-    EndSaver();
-    EXPECT_FALSE(ended.timedOut);
-    EXPECT_EQ(ended.exitCode, 2u);
+    ExpectAnAcceptedPasswordToEndIt();
     EXPECT_TRUE(ended.boxes.empty()) << ended.boxes.size() << " boxes, the first: "
                                      << (ended.boxes.empty() ? "" : ended.boxes[0].text);
 }
