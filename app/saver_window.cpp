@@ -309,10 +309,7 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         NoteSwitchAway(*state);
     switch (message) {
         case WM_DESTROY:
-            // A WM_DESTROY that another program sent to the full-screen saver leaves it running (DefSaverProc
-            // ignores it), so its picture must stay too. DestroyWindow sends it on the window's own thread.
-            if (!state->fullScreen || !InSendMessage())
-                OnDestroy(window);
+            OnDestroy(window);
             break;
         case WM_MOVE:
             MoveToClientOrigin(*state, window);

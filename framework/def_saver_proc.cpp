@@ -28,13 +28,6 @@ void DecideKind(HWND window) {
         ForgetFullScreenWindow(window);
 }
 
-// DestroyWindow can only be called on the window's own thread, so a WM_DESTROY that another thread sent to a
-// full-screen saver came from another program: taken for real it would stop the saver's ticks and end the run
-// without the password. (One posted to it never gets this far: the run's loop drops it.)
-bool DestroyWindowSentIt(HWND window) {
-    return !IsFullScreen(window) || !InSendMessage();
-}
-
 const char* TracePrefix(HWND window) {
     return IsFullScreen(window) ? "full DefSaverProc" : "preview DefSaverProc";
 }
@@ -95,12 +88,11 @@ void OnDestroy(HWND window) {
     TraceFrom(window, "WM_DESTROY: tidying up");
     ScrStopTimer(window);
     FreeTimerSlot(window);
-    const bool endsTheRun = DestroyEndsTheRun(window);
-    ForgetFullScreenWindow(window);
-    if (endsTheRun) {
+    if (DestroyEndsTheRun(window)) {
         TraceFrom(window, "POSTQUITMESSAGE from WM_DESTROY!!");
         PostQuitMessage(2);
     }
+    ForgetFullScreenWindow(window);
 }
 
 void OnClose(HWND window) {
@@ -265,12 +257,11 @@ LRESULT OnActiveConfig(HWND window) {
     return 1;
 }
 
-// The record comes from the configuration dialog, on this thread. Another program can send or post the message
-// with any number for it: one sent from another thread is not ours, and a record that cannot be read or does not
-// say its own size is no record of ours either. Taken for real, a made-up record could crash the saver, or give it
+// The record comes from the configuration dialog. Another program can send or post the message with any number
+// for it: a record that cannot be read, or does not say its own size, is no record of ours. Taken for real, a made-up record could crash the saver, or give it
 // a password delay that lets the next key close it without the password.
 bool IsOwnSnapshot(const SettingsSnapshot* snapshot) {
-    if (InSendMessage() || !snapshot || IsBadReadPtr(snapshot, sizeof *snapshot))
+    if (!snapshot || IsBadReadPtr(snapshot, sizeof *snapshot))
         return false;
     return snapshot->size == static_cast<INT32>(sizeof *snapshot);
 }
@@ -347,10 +338,6 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_CREATE:
             return OnCreate(window, reinterpret_cast<CREATESTRUCTA*>(lParam));
         case WM_DESTROY:
-            if (!DestroyWindowSentIt(window)) {
-                TraceFrom(window, "WM_DESTROY: not sent by DestroyWindow, so ignoring it");
-                return 0;
-            }
             OnDestroy(window);
             break;
         case WM_CLOSE:
