@@ -16,9 +16,16 @@ namespace {
 
 constexpr LRESULT stopTicks = -1;
 
-// A saver window without a parent is the full-screen one; decided afresh for every message.
 bool IsFullScreen(HWND window) {
-    return GetParent(window) == nullptr;
+    return IsFullScreenWindow(window);
+}
+
+// A saver window without a parent when it is made is the full-screen one, for as long as it lives.
+void DecideKind(HWND window) {
+    if (GetParent(window) == nullptr)
+        NoteFullScreenWindow(window);
+    else
+        ForgetFullScreenWindow(window);
 }
 
 const char* TracePrefix(HWND window) {
@@ -54,6 +61,7 @@ void TakeSettings(UINT32 delay, INT32 threshold, INT32 activeConfig) {
 }
 
 LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
+    DecideKind(window);
     TraceFrom(window, "WM_CREATE...");
     {
         SaverSettings settings;
@@ -84,6 +92,7 @@ void OnDestroy(HWND window) {
         TraceFrom(window, "POSTQUITMESSAGE from WM_DESTROY!!");
         PostQuitMessage(2);
     }
+    ForgetFullScreenWindow(window);
 }
 
 void OnClose(HWND window) {
@@ -207,7 +216,9 @@ void OnKeyOrRightButton(HWND window, UINT message, WPARAM wParam) {
     RunActiveConfig(window);
 }
 
-// Answers true when the command is swallowed (result 0).
+// Answers true when the command is swallowed (result 0). In full screen every command that would change the
+// window goes: minimised, moved, sized or restored by another program's WM_SYSCOMMAND, the saver would uncover
+// the desktop without the password. Turning the monitor off changes nothing of it, and is the system's to do.
 bool OnSysCommand(HWND window, WPARAM command) {
     if (!IsFullScreen(window))
         return false;
@@ -215,13 +226,18 @@ bool OnSysCommand(HWND window, WPARAM command) {
         TraceFrom(window, "WM_SYSCOMMAND: gobbling up a SC_SCREENSAVE to stop a new saver from running.");
         return true;
     }
-    if (command != SC_CLOSE)
-        return false;
-    if (currentPrefs.debugWindow) {
+    if (command == SC_CLOSE && currentPrefs.debugWindow) {
         TraceFrom(window, "WM_SYSCOMMAND: should be gobbling up a SC_CLOSE, but am not because we're in debug mode.");
         return false;
     }
-    TraceFrom(window, "WM_SYSCOMMAND: gobbling up a SC_CLOSE");
+    if (command == SC_CLOSE) {
+        TraceFrom(window, "WM_SYSCOMMAND: gobbling up a SC_CLOSE");
+        return true;
+    }
+    // The debug window is an ordinary window, to be moved and sized as one.
+    if (currentPrefs.debugWindow || (command & 0xFFF0) == SC_MONITORPOWER)
+        return false;
+    TraceFrom(window, "WM_SYSCOMMAND: gobbling up a system command, as the full-screen saver stays as it is");
     return true;
 }
 
@@ -241,9 +257,22 @@ LRESULT OnActiveConfig(HWND window) {
     return 1;
 }
 
+// The record comes from the configuration dialog. Another program can send or post the message with any number
+// for it: a record that cannot be read, or does not say its own size, is no record of ours. Taken for real, a made-up record could crash the saver, or give it
+// a password delay that lets the next key close it without the password.
+bool IsOwnSnapshot(const SettingsSnapshot* snapshot) {
+    if (!snapshot || IsBadReadPtr(snapshot, sizeof *snapshot))
+        return false;
+    return snapshot->size == static_cast<INT32>(sizeof *snapshot);
+}
+
 void OnSettingsChanged(HWND window, WPARAM code, const SettingsSnapshot* snapshot) {
-    if (!IsFullScreen(window) || (code & 0xFFF) != 1 || !snapshot)
+    if (!IsFullScreen(window) || (code & 0xFFF) != 1)
         return;
+    if (!IsOwnSnapshot(snapshot)) {
+        TraceFrom(window, "SCRM_SETTINGSCHANGED: not a settings record of ours, so ignoring it");
+        return;
+    }
     TakeSettings(snapshot->passwordDelay, snapshot->mouseThreshold, snapshot->activeConfig);
     if (TimerRecord* record = GetTimerRecord(window))
         SetEvent(record->wakeEvent);

@@ -3,6 +3,7 @@
 
 #include "framework/command_line.h"
 #include "framework/handles.h"
+#include "framework/password.h"
 #include "framework/prefs.h"
 #include "framework/trace.h"
 
@@ -33,14 +34,72 @@ int RunMessageLoop() {
     return static_cast<int>(message.wParam);
 }
 
-// Waits for every handle at once; more than the system's limit of one wait are waited for in groups.
-DWORD WaitForAllThreads(HANDLE* handles, DWORD count, DWORD timeoutMs) {
+// The full-screen run ends when its window is destroyed: closed with the password, or ended by the program. A
+// WM_QUIT that comes while the window is still there was posted by someone else (any program can post one to any
+// thread): while a password would be asked it is ignored, or the saver would be gone without it; otherwise the run
+// ends as a close does, by destroying the window, whose WM_DESTROY stops its timer thread. Ending the loop with
+// the window still there would leave the timer thread sending ticks to a thread that no longer reads them.
+bool EndsTheFullScreenRun(HWND window) {
+    if (!IsWindow(window))
+        return true;
+    if (NeedPassword()) {
+        TraceLine("WM_QUIT: the saver is still there and needs its password, so ignoring it");
+        return false;
+    }
+    TraceLine("WM_QUIT: the saver is still there, so destroying it");
+    DestroyWindow(window);
+    // Its WM_DESTROY posted the quit of the run, which is not needed now: the run answers the code of the quit
+    // that came, as it did before the window was destroyed here.
+    MSG ownQuit;
+    PeekMessageA(&ownQuit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    return true;
+}
+
+int RunFullScreenLoop(HWND window) {
+    MSG message;
+    for (;;) {
+        BOOL result = GetMessageA(&message, nullptr, 0, 0);
+        if (result < 0)
+            break;
+        if (result == 0) {
+            if (EndsTheFullScreenRun(window))
+                break;
+            continue;
+        }
+        // The system sends WM_DESTROY, never posts it: a posted one came from another program.
+        if (message.message == WM_DESTROY) {
+            TraceLine("WM_DESTROY: posted, not sent by DestroyWindow, so ignoring it");
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+// Waits for one thread, answering what is sent to this thread meanwhile: a timer thread may be in the middle of
+// a tick request to a window of this thread, which it could not finish while this thread only waited.
+DWORD WaitForThreadAnsweringSends(HANDLE thread, DWORD timeoutMs) {
     DWORD start = GetTickCount();
-    for (DWORD first = 0; first < count; first += MAXIMUM_WAIT_OBJECTS) {
-        DWORD group = count - first < MAXIMUM_WAIT_OBJECTS ? count - first : MAXIMUM_WAIT_OBJECTS;
+    for (;;) {
         DWORD elapsed = GetTickCount() - start;
         DWORD remaining = elapsed < timeoutMs ? timeoutMs - elapsed : 0;
-        DWORD result = WaitForMultipleObjects(group, handles + first, TRUE, remaining);
+        DWORD result = MsgWaitForMultipleObjects(1, &thread, FALSE, remaining, QS_SENDMESSAGE);
+        if (result != WAIT_OBJECT_0 + 1)
+            return result;
+        // Looking at the queue delivers the messages sent to this thread, and takes nothing from it.
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    }
+}
+
+// Waits for every handle, all within the one time limit.
+DWORD WaitForAllThreads(HANDLE* handles, DWORD count, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    for (DWORD index = 0; index < count; ++index) {
+        DWORD elapsed = GetTickCount() - start;
+        DWORD remaining = elapsed < timeoutMs ? timeoutMs - elapsed : 0;
+        DWORD result = WaitForThreadAnsweringSends(handles[index], remaining);
         if (result == WAIT_TIMEOUT || result == WAIT_FAILED)
             return result;
     }
@@ -87,7 +146,8 @@ void WaitForTimerThreads() {
     }
     if (WaitForAllThreads(handles, count, timerThreadWaitMs) == WAIT_TIMEOUT) {
         TraceLine("Not all threads have terminated!");
-        DebugMessageBox(nullptr, "Not all threads have terminated", "ThreadTimer error");
+        // No saver window is left to cover it, but another topmost window may be: the box comes in front.
+        DebugMessageBox(nullptr, "Not all threads have terminated", "ThreadTimer error", MB_TOPMOST | MB_SETFOREGROUND);
     }
     delete[] handles;
     CriticalSectionLock lock(&timerListLock);
@@ -183,7 +243,7 @@ int RunFullScreenMode() {
         return 2;
     BOOL previouslyRunning = FALSE;
     SystemParametersInfoA(SPI_SCREENSAVERRUNNING, TRUE, &previouslyRunning, 0);
-    int quitCode = RunMessageLoop();
+    int quitCode = RunFullScreenLoop(window);
     SystemParametersInfoA(SPI_SCREENSAVERRUNNING, FALSE, &previouslyRunning, 0);
     return quitCode;
 }

@@ -12,3 +12,11 @@ extern INT32 mouseThreshold;  // pixels the cursor may move in x or y before the
 extern int activeConfigOn;    // the user allows active configuration
 extern int closePending;      // a close request is posted and its WM_CLOSE not yet handled
 extern int passwordGate;      // lets alwaysPassword / neverPassword decide NeedPassword; set by nothing here
+
+// The kind of a saver window is decided once, when it is created: with no parent it is the full-screen one. Asked
+// again later, GetParent would answer an owner that another program set with SetWindowLong(GWL_HWNDPARENT), and
+// the saver would close as a preview does, without the password. Kept in this process, where no other program
+// can change it. The timer thread reads it only while it starts, when the window's thread waits for it.
+void NoteFullScreenWindow(HWND window);
+void ForgetFullScreenWindow(HWND window);
+bool IsFullScreenWindow(HWND window);

@@ -44,10 +44,10 @@ void TraceLineFrom(const char* source, const char* text) {
     OutputDebugStringA(line);
 }
 
-int DebugMessageBox(HWND owner, const char* text, const char* caption) {
+int DebugMessageBox(HWND owner, const char* text, const char* caption, UINT extraStyle) {
     if (!currentPrefs.debugTrace)
         return 0;
-    return MessageBoxA(owner, text, caption, MB_OK);
+    return MessageBoxA(owner, text, caption, MB_OK | extraStyle);
 }
 
 void ReportError(HWND owner, const char* text, const char* caption) {

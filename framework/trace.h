@@ -5,7 +5,7 @@
 
 void TraceLine(const char* text);
 void TraceLineFrom(const char* source, const char* text);
-int DebugMessageBox(HWND owner, const char* text, const char* caption);
+int DebugMessageBox(HWND owner, const char* text, const char* caption, UINT extraStyle = 0);
 
 // The usual report of an internal error: the trace line, then the box with the same text.
 void ReportError(HWND owner, const char* text, const char* caption);

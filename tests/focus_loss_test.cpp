@@ -223,6 +223,9 @@ protected:
             << "the key reaches the saver, which asks again";
         ExpectSaverBack(window);
         EXPECT_EQ(ProviderCalls(), 2);
+        ExpectAnAcceptedPasswordToEndIt();
+    }
+    void ExpectAnAcceptedPasswordToEndIt() {
         SetRegistryDword(testsKey, "PasswordAnswer", 1);
         PressKey('Q');
         EXPECT_TRUE(PumpUntil([&] { return saver.Finished(); }, waitMs)) << "an accepted password ends the saver";
@@ -281,5 +284,79 @@ TEST_F(ProviderFault, CountsAsARefusalAndTheDesktopModeComesBackAfterTheRun) {
     EXPECT_EQ(CurrentDisplaySize().width, 1024u);
     EXPECT_EQ(CurrentDisplaySize().height, 768u);
 }
+
+// What another program can do to the locked saver's window with a message or a window setting; the test process is
+// that program. Each act returns once the saver has handled it: a sent message when the send comes back, a posted
+// one at the trace the saver writes for it (or when the saver has ended).
+struct Intrusion {
+    const char* name;
+    void (*act)(HWND saver, HWND ownWindow);
+    const char* handledTrace;  // none for a send
+};
+
+void PrintTo(const Intrusion& intrusion, std::ostream* out) {
+    *out << intrusion.name;
+}
+
+void Send(HWND saver, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(saver, message, wParam, lParam, SMTO_NORMAL, 5000, &result);
+}
+
+constexpr char ignoredQuit[] = "WM_QUIT: the saver is still there and needs its password, so ignoring it";
+constexpr char ignoredDestroy[] = "WM_DESTROY: posted, not sent by DestroyWindow, so ignoring it";
+
+const Intrusion intrusions[] = {
+    {"QuitPostedToItsThread",
+     [](HWND saver, HWND) { PostThreadMessageA(GetWindowThreadProcessId(saver, nullptr), WM_QUIT, 0, 0); },
+     ignoredQuit},
+    {"QuitPostedToTheWindow", [](HWND saver, HWND) { PostMessageA(saver, WM_QUIT, 0, 0); }, ignoredQuit},
+    {"DestroyPosted", [](HWND saver, HWND) { PostMessageA(saver, WM_DESTROY, 0, 0); }, ignoredDestroy},
+    // An owner makes GetParent answer it: a saver that asked GetParent for its kind closed as a preview does.
+    {"OwnerSetThenClose",
+     [](HWND saver, HWND own) {
+         SetWindowLongA(saver, GWL_HWNDPARENT, reinterpret_cast<LONG>(own));
+         Send(saver, WM_CLOSE, 0, 0);
+     },
+     nullptr},
+    {"Minimised", [](HWND saver, HWND) { Send(saver, WM_SYSCOMMAND, SC_MINIMIZE, 0); }, nullptr},
+    {"Moved", [](HWND saver, HWND) { Send(saver, WM_SYSCOMMAND, SC_MOVE | 2, MAKELPARAM(10, 10)); }, nullptr},
+};
+
+class OtherProgramMessage : public LockedSaver, public ::testing::WithParamInterface<Intrusion> {
+protected:
+    void TearDown() override {
+        LockedSaver::TearDown();
+        if (ownWindow)
+            DestroyWindow(ownWindow);
+    }
+    HWND ownWindow = nullptr;
+};
+
+TEST_P(OtherProgramMessage, LeavesTheLockedSaverAskingForThePassword) {
+    ownWindow = CreateWindowExA(0, "STATIC", "Another program", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    HWND window = StartSaver();
+    ASSERT_NE(window, nullptr);
+    GetParam().act(window, ownWindow);
+    if (GetParam().handledTrace) {
+        EXPECT_TRUE(saver.WaitForTrace(GetParam().handledTrace, waitMs) || saver.Finished());
+    }
+    ExpectSaverBack(window);
+    ASSERT_FALSE(saver.Finished()) << "the saver ended without the password";
+
+    const int asked = ProviderCalls();
+    PressKey('Q');
+    EXPECT_TRUE(PumpUntil([&] { return ProviderCalls() > asked || saver.Finished(); }, waitMs))
+        << "a key asks for the password";
+    ExpectSaverBack(window);
+    EXPECT_EQ(ProviderCalls(), asked + 1);
+    ExpectAnAcceptedPasswordToEndIt();
+    EXPECT_TRUE(ended.boxes.empty()) << ended.boxes.size() << " boxes, the first: "
+                                     << (ended.boxes.empty() ? "" : ended.boxes[0].text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Acts, OtherProgramMessage, ::testing::ValuesIn(intrusions),
+                         [](const ::testing::TestParamInfo<Intrusion>& info) { return std::string(info.param.name); });
 
 }  // namespace
