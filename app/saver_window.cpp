@@ -309,7 +309,8 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         NoteSwitchAway(*state);
     switch (message) {
         case WM_DESTROY:
-            OnDestroy(window);
+            if (ScrDestroyIsReal(window))
+                OnDestroy(window);
             break;
         case WM_MOVE:
             MoveToClientOrigin(*state, window);

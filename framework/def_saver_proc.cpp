@@ -22,9 +22,10 @@ bool IsFullScreen(HWND window) {
 
 // A saver window without a parent when it is made is the full-screen one, for as long as it lives.
 void DecideKind(HWND window) {
-    if (GetParent(window) == nullptr)
+    if (GetParent(window) == nullptr) {
         NoteFullScreenWindow(window);
-    else
+        WatchDestroyWindow();
+    } else
         ForgetFullScreenWindow(window);
 }
 
@@ -92,6 +93,7 @@ void OnDestroy(HWND window) {
         TraceFrom(window, "POSTQUITMESSAGE from WM_DESTROY!!");
         PostQuitMessage(2);
     }
+    ForgetDestroyAnnounced(window);
     ForgetFullScreenWindow(window);
 }
 
@@ -334,12 +336,20 @@ bool DestroyEndsTheRun(HWND window) {
     return lstrcmpA(parentClass, MONITOR_WINDOW_CLASS) != 0;
 }
 
+BOOL ScrDestroyIsReal(HWND window) {
+    return !IsFullScreen(window) || DestroyAnnounced(window);
+}
+
 LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     EnsureInitialised();
     switch (message) {
         case WM_CREATE:
             return OnCreate(window, reinterpret_cast<CREATESTRUCTA*>(lParam));
         case WM_DESTROY:
+            if (!ScrDestroyIsReal(window)) {
+                TraceFrom(window, "WM_DESTROY: not from DestroyWindow, so ignoring it");
+                return 0;
+            }
             OnDestroy(window);
             break;
         case WM_CLOSE:

@@ -15,6 +15,33 @@ namespace {
 
 std::vector<HWND> fullScreenWindows;
 
+HHOOK destroyHook = nullptr;
+DWORD destroyHookThread = 0;
+std::vector<HWND> windowsBeingDestroyed;
+
+LRESULT CALLBACK DestroyHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_DESTROYWND && IsFullScreenWindow(reinterpret_cast<HWND>(wParam)))
+        windowsBeingDestroyed.push_back(reinterpret_cast<HWND>(wParam));
+    return CallNextHookEx(destroyHook, code, wParam, lParam);
+}
+
+void Forget(std::vector<HWND>& windows, HWND window) {
+    for (size_t index = 0; index < windows.size(); ++index) {
+        if (windows[index] == window) {
+            windows.erase(windows.begin() + index);
+            return;
+        }
+    }
+}
+
+bool Holds(const std::vector<HWND>& windows, HWND window) {
+    for (HWND known : windows) {
+        if (known == window)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void NoteFullScreenWindow(HWND window) {
@@ -23,18 +50,26 @@ void NoteFullScreenWindow(HWND window) {
 }
 
 void ForgetFullScreenWindow(HWND window) {
-    for (size_t index = 0; index < fullScreenWindows.size(); ++index) {
-        if (fullScreenWindows[index] == window) {
-            fullScreenWindows.erase(fullScreenWindows.begin() + index);
-            return;
-        }
-    }
+    Forget(fullScreenWindows, window);
 }
 
 bool IsFullScreenWindow(HWND window) {
-    for (HWND known : fullScreenWindows) {
-        if (known == window)
-            return true;
-    }
-    return false;
+    return Holds(fullScreenWindows, window);
+}
+
+void WatchDestroyWindow() {
+    if (destroyHook)
+        return;
+    destroyHook = SetWindowsHookExA(WH_CBT, DestroyHookProc, nullptr, GetCurrentThreadId());
+    destroyHookThread = GetCurrentThreadId();
+}
+
+bool DestroyAnnounced(HWND window) {
+    if (!destroyHook || GetWindowThreadProcessId(window, nullptr) != destroyHookThread)
+        return true;
+    return Holds(windowsBeingDestroyed, window);
+}
+
+void ForgetDestroyAnnounced(HWND window) {
+    Forget(windowsBeingDestroyed, window);
 }

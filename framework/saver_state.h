@@ -20,3 +20,11 @@ extern int passwordGate;      // lets alwaysPassword / neverPassword decide Need
 void NoteFullScreenWindow(HWND window);
 void ForgetFullScreenWindow(HWND window);
 bool IsFullScreenWindow(HWND window);
+
+// DestroyWindow tells the thread's CBT hook about a window before it sends it WM_DESTROY: a full-screen window that
+// gets WM_DESTROY without that was sent it by another program, which must not end a locked saver. The hook is put
+// on the thread of the first full-screen window; without it, and on other threads, every WM_DESTROY counts as
+// DestroyWindow's.
+void WatchDestroyWindow();
+bool DestroyAnnounced(HWND window);
+void ForgetDestroyAnnounced(HWND window);

@@ -101,6 +101,10 @@ int ScrExecuteMessages(HINSTANCE instance, HWND hostWindow);
 LRESULT CALLBACK SaverHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HWND CreatePreview(HWND window);
 LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Whether a WM_DESTROY that a saver window has got comes from DestroyWindow. A full-screen window can be sent one by
+// any other program, which must not end a locked saver that way: DefSaverProc ignores such a one, and a saver's own
+// procedure should keep its state for it. Always TRUE for a preview window.
+BOOL ScrDestroyIsReal(HWND window);
 void ScrStartTimer(HWND window);
 void ScrStopTimer(HWND window);
 void ScrGetSettings(SettingsSnapshot* snapshot);

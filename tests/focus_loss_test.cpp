@@ -312,6 +312,7 @@ const Intrusion intrusions[] = {
      ignoredQuit},
     {"QuitPostedToTheWindow", [](HWND saver, HWND) { PostMessageA(saver, WM_QUIT, 0, 0); }, ignoredQuit},
     {"DestroyPosted", [](HWND saver, HWND) { PostMessageA(saver, WM_DESTROY, 0, 0); }, ignoredDestroy},
+    {"DestroySent", [](HWND saver, HWND) { Send(saver, WM_DESTROY, 0, 0); }, nullptr},
     // An owner makes GetParent answer it: a saver that asked GetParent for its kind closed as a preview does.
     {"OwnerSetThenClose",
      [](HWND saver, HWND own) {
