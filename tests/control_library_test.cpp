@@ -2,6 +2,7 @@
 // CustomControlInfoA, and its control created from that description in a dialog laid out in memory. Nothing in
 // this process sets up the framework that the test program links: every class and picture seen here is the
 // library's own.
+#include "framework/framework.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/resources/resource_ids.h"
 #include "support/dialog_template.h"
@@ -29,8 +30,8 @@ protected:
     void Load() {
         library_ = LoadLibraryA(ControlLibraryPath().c_str());
         ASSERT_NE(library_, nullptr) << ControlLibraryPath() << ", error " << GetLastError();
-        describe_ = reinterpret_cast<LPFNCCINFOA>(
-            reinterpret_cast<void (*)()>(GetProcAddress(library_, "CustomControlInfoA")));
+        describe_ =
+            reinterpret_cast<LPFNCCINFOA>(reinterpret_cast<void (*)()>(GetProcAddress(library_, "CustomControlInfoA")));
         ASSERT_NE(describe_, nullptr);
     }
     void TearDown() override {
@@ -153,6 +154,25 @@ TEST_F(ControlLibrary, AnEditorWithoutTheFrameworksResourcesSeesThePictureSize) 
     EXPECT_TRUE(result.Traced("dialog editor: placed at 184 x 170"));
     if (HasFailure()) {
         for (const std::string& line : result.TraceTexts()) printf("editor: %s\n", line.c_str());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A program that has set up its own copy of the framework owns the monitor's global classes: the library refuses
+// to load beside it, and its refusal leaves the program's classes as they were.
+TEST(ControlLibraryBesideAFramework, RefusesToLoadAndLeavesTheProgramsClasses) {
+    EnsureInitialised();
+    EXPECT_EQ(LoadLibraryA(ControlLibraryPath().c_str()), nullptr);
+    for (const char* name : {MONITOR_CLASS, MONITOR_WINDOW_CLASS}) {
+        SCOPED_TRACE(name);
+        HWND window =
+            CreateWindowExA(0, name, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(reinterpret_cast<HMODULE>(GetClassLongPtrA(window, GCLP_HMODULE)), GetModuleHandleA(nullptr));
+        DestroyWindow(window);
     }
 }
 

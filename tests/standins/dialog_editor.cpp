@@ -40,8 +40,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
         Report("dialog editor: cannot load the library (error %lu)", GetLastError());
         return 1;
     }
-    auto describe = reinterpret_cast<LPFNCCINFOA>(
-        reinterpret_cast<void (*)()>(GetProcAddress(library, "CustomControlInfoA")));
+    auto describe =
+        reinterpret_cast<LPFNCCINFOA>(reinterpret_cast<void (*)()>(GetProcAddress(library, "CustomControlInfoA")));
     if (!describe) {
         Report("dialog editor: no CustomControlInfoA");
         return 2;

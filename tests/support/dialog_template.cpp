@@ -48,9 +48,8 @@ std::vector<WORD> OneControlDialogTemplate(const char* className, DWORD controlS
 
 HWND OpenOneControlDialog(const char* className, DWORD controlStyle, WORD controlId, int x, int y) {
     std::vector<WORD> dialogTemplate = OneControlDialogTemplate(className, controlStyle, controlId);
-    HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
-                                             reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()), nullptr,
-                                             PlainDialogProc, 0);
+    HWND dialog = CreateDialogIndirectParamA(
+        GetModuleHandleA(nullptr), reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()), nullptr, PlainDialogProc, 0);
     if (dialog)
         SetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     return dialog;
