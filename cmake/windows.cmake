@@ -36,7 +36,8 @@ if(VELTRIX_FLAVOUR STREQUAL "product")
 
     file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)
     # The parts of the test harness that the benchmarks drive the saver with; they need no test library.
-    set(BENCH_SUPPORT_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/monitor_dialog.cpp
+    set(BENCH_SUPPORT_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/dialog_template.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/support/monitor_dialog.cpp
                               ${CMAKE_SOURCE_DIR}/tests/support/process_list.cpp
                               ${CMAKE_SOURCE_DIR}/tests/support/process_resources.cpp
                               ${CMAKE_SOURCE_DIR}/tests/support/pump.cpp)

@@ -32,7 +32,8 @@ extern CRITICAL_SECTION timerListLock;    // guards timerThreadList
 extern HWND commandLinePreviewParent;     // the parent given to a /p run: its preview's end ends the run
 
 // --- Framework resources (created by InitialiseFramework, freed by CloseFramework) ---
-extern HINSTANCE frameworkInstance;  // module holding the framework's own resources: the executable
+// The module holding the framework's own resources: the executable, or the monitor control's library.
+extern HINSTANCE frameworkInstance;
 extern int frameworkInitialised;
 extern HMENU cornerMenus[4];    // one popup menu per screen corner
 extern RECT cornerRects[4];     // where the corner marks sit on the monitor picture

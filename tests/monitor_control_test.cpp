@@ -79,7 +79,7 @@ class ExpectedLook {
 public:
     // marks: the corner marks of the states; host: the preview host's desktop colour over the pictured screen.
     ExpectedLook(bool marks, const int (&states)[4], bool host = false) : colours_(monitorWidth * monitorHeight) {
-        const std::vector<COLORREF> monitor = Pixels(monitorBitmap, 2 * monitorWidth, monitorHeight);
+        const std::vector<COLORREF> monitor = BitmapColours(monitorBitmap, 2 * monitorWidth, monitorHeight);
         for (int y = 0; y < monitorHeight; ++y) {
             for (int x = 0; x < monitorWidth; ++x) {
                 const COLORREF mask = monitor[y * 2 * monitorWidth + monitorWidth + x];
@@ -96,7 +96,7 @@ public:
         if (!marks)
             return;
         for (int corner = 0; corner < 4; ++corner) {
-            const std::vector<COLORREF> mark = Pixels(markBitmaps[states[corner]], markWidth, markHeight);
+            const std::vector<COLORREF> mark = BitmapColours(markBitmaps[states[corner]], markWidth, markHeight);
             for (int y = 0; y < markHeight; ++y) {
                 for (int x = 0; x < markWidth; ++x)
                     colours_[(cornerRects[corner].top + y) * monitorWidth + cornerRects[corner].left + x] =
@@ -126,20 +126,6 @@ public:
     }
 
 private:
-    static std::vector<COLORREF> Pixels(HBITMAP bitmap, int width, int height) {
-        Picture copy(width, height);
-        HDC source = CreateCompatibleDC(copy.dc());
-        HGDIOBJ previous = SelectObject(source, bitmap);
-        BitBlt(copy.dc(), 0, 0, width, height, source, 0, 0, SRCCOPY);
-        SelectObject(source, previous);
-        DeleteDC(source);
-        GdiFlush();
-        std::vector<COLORREF> colours;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) colours.push_back(copy.At(x, y));
-        return colours;
-    }
-
     std::vector<COLORREF> colours_;
 };
 

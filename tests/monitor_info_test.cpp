@@ -2,6 +2,7 @@
 // after the call has returned, the default size against a real control, and the two callbacks.
 #include "framework/framework.h"
 #include "framework/monitor/monitor_styles.h"
+#include "support/monitor_description.h"
 #include "support/veltrix_test.h"
 
 #include <string.h>
@@ -11,31 +12,6 @@
 namespace {
 
 constexpr unsigned char untouched = 0xCC;
-
-struct StyleRow {
-    const char* name;
-    DWORD value;
-    DWORD mask;
-};
-// Written out as numbers, so that a wrong shared definition shows here too.
-constexpr StyleRow expectedRows[] = {
-    {"MS_NOTHING", 0, 3},
-    {"MS_PREVIEW", 1, 3},
-    {"MS_CORNERS", 2, 3},
-    {"MS_CTOPLEFTDEF", 0, 0x30},
-    {"MS_CTOPLEFTNOW", 0x10, 0x10},
-    {"MS_CTOPLEFTNEV", 0x20, 0x20},
-    {"MS_CTOPRIGHTDEF", 0, 0xC0},
-    {"MS_CTOPRIGHTNOW", 0x40, 0x40},
-    {"MS_CTOPRIGHTNEV", 0x80, 0x80},
-    {"MS_CBOTRIGHTDEF", 0, 0x300},
-    {"MS_CBOTRIGHTNOW", 0x100, 0x100},
-    {"MS_CBOTRIGHTNEV", 0x200, 0x200},
-    {"MS_CBOTLEFTDEF", 0, 0xC00},
-    {"MS_CBOTLEFTNOW", 0x400, 0x400},
-    {"MS_CBOTLEFTNEV", 0x800, 0x800},
-};
-constexpr int expectedRowCount = sizeof(expectedRows) / sizeof(expectedRows[0]);
 
 class MonitorDescription : public VeltrixTest {
 protected:
@@ -77,21 +53,9 @@ TEST_F(MonitorDescription, WithoutARecordItCountsOneControlTypeAndTouchesNothing
 
 TEST_F(MonitorDescription, FillsEveryFieldOfTheRecord) {
     const CCINFOA info = Described();
-    EXPECT_STREQ(info.szClass, "VeltrixMonitorClass");
-    EXPECT_EQ(info.flOptions, 1u);
-    EXPECT_STREQ(info.szDesc, "Monitor");
-    EXPECT_EQ(info.cxDefault, 184u);
-    EXPECT_EQ(info.cyDefault, 170u);
-    EXPECT_EQ(info.flStyleDefault, 0x50000001u);
-    EXPECT_EQ(info.flExtStyleDefault, 0u);
-    EXPECT_EQ(info.flCtrlTypeMask, 0xFF3u);
-    EXPECT_STREQ(info.szTextDefault, "");
-    EXPECT_EQ(info.cStyleFlags, 15);
-    EXPECT_NE(info.aStyleFlags, nullptr);
+    ExpectMonitorRecord(info);
     EXPECT_EQ(info.lpfnStyle, &MonitorStyleProc);
     EXPECT_EQ(info.lpfnSizeToText, &MonitorSizeToText);
-    EXPECT_EQ(info.dwReserved1, 0u);
-    EXPECT_EQ(info.dwReserved2, 0u);
 }
 
 TEST_F(MonitorDescription, TheStyleTableOutlivesTheCallInItsOrder) {
@@ -102,15 +66,7 @@ TEST_F(MonitorDescription, TheStyleTableOutlivesTheCallInItsOrder) {
         table = info.aStyleFlags;
         count = info.cStyleFlags;
     }
-    ASSERT_NE(table, nullptr);
-    ASSERT_EQ(count, expectedRowCount);
-    for (int row = 0; row < expectedRowCount; ++row) {
-        SCOPED_TRACE(expectedRows[row].name);
-        ASSERT_NE(table[row].pszStyle, nullptr);
-        EXPECT_STREQ(table[row].pszStyle, expectedRows[row].name) << "row " << row;
-        EXPECT_EQ(table[row].flStyle, expectedRows[row].value);
-        EXPECT_EQ(table[row].flStyleMask, expectedRows[row].mask);
-    }
+    ExpectMonitorStyleTable(table, count);
     // A second description hands out the same table, unchanged.
     EXPECT_EQ(Described().aStyleFlags, table);
 }

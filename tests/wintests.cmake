@@ -49,19 +49,23 @@ list(APPEND TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/native/fractal_scene_test.cpp
 file(GLOB SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_executable(veltrix_tests ${TEST_SOURCES} ${SUPPORT_SOURCES} ${RESOURCE_SCRIPT})
 veltrix_target_setup(veltrix_tests)
-add_dependencies(veltrix_tests veltrix_program_art veltrix_testbuild ${VELTRIX_STANDINS} ${VELTRIX_TEST_SAVERS})
+add_dependencies(veltrix_tests veltrix_program_art veltrix_testbuild veltrix_monitor_control ${VELTRIX_STANDINS}
+                 ${VELTRIX_TEST_SAVERS})
 target_include_directories(veltrix_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(veltrix_tests PRIVATE
     VELTRIX_PRODUCT_DIR="${VELTRIX_PRODUCT_DIR}"
     VELTRIX_EXAMPLES_DIR="${VELTRIX_EXAMPLES_DIR}"
     VELTRIX_TESTBUILD_DIR="${CMAKE_BINARY_DIR}/program"
     VELTRIX_STANDIN_DIR="${CMAKE_BINARY_DIR}/standins"
-    VELTRIX_TEST_SAVERS_DIR="${CMAKE_BINARY_DIR}/savers")
+    VELTRIX_TEST_SAVERS_DIR="${CMAKE_BINARY_DIR}/savers"
+    VELTRIX_CONTROL_LIBRARY="$<TARGET_FILE:veltrix_monitor_control>")
 target_link_options(veltrix_tests PRIVATE -static)
 target_link_libraries(veltrix_tests PRIVATE veltrix_core gtest_main version psapi ntdll)
 gtest_discover_tests(veltrix_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
                      PROPERTIES TIMEOUT 120)
 
-# The product may import nothing newer than Windows 98.
+# The product may import nothing newer than Windows 98, nor may the monitor control's library for dialog editors.
 add_test(NAME ProductImports.NothingNewerThanWindows98
          COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-imports.sh ${VELTRIX_PRODUCT_DIR}/veltrix.scr)
+add_test(NAME ControlLibraryImports.NothingNewerThanWindows98
+         COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-imports.sh ${VELTRIX_PRODUCT_DIR}/veltrix_monitor.dll)

@@ -30,3 +30,8 @@ list(APPEND VELTRIX_STANDINS standin_kalvene)
 veltrix_standin_program(standin_foreground_program foreground_program ${CMAKE_CURRENT_LIST_DIR}/foreground_program.cpp
                         ${CMAKE_CURRENT_LIST_DIR}/standin_log.cpp)
 list(APPEND VELTRIX_STANDINS standin_foreground_program)
+# A dialog editor that loads the monitor control's library by path, as an editor without the framework would.
+veltrix_standin_program(standin_dialog_editor dialog_editor ${CMAKE_CURRENT_LIST_DIR}/dialog_editor.cpp
+                        ${CMAKE_SOURCE_DIR}/tests/support/dialog_template.cpp)
+target_include_directories(standin_dialog_editor PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+list(APPEND VELTRIX_STANDINS standin_dialog_editor)

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 // A 32-bit top-down picture of width × height pixels with a memory DC drawing into it.
 class Picture {
@@ -66,3 +67,18 @@ private:
     HGDIOBJ old_;
     DWORD* bits_ = nullptr;
 };
+
+// The colours of a bitmap of width × height pixels, row by row, top first.
+inline std::vector<COLORREF> BitmapColours(HBITMAP bitmap, int width, int height) {
+    Picture copy(width, height);
+    HDC source = CreateCompatibleDC(copy.dc());
+    HGDIOBJ previous = SelectObject(source, bitmap);
+    BitBlt(copy.dc(), 0, 0, width, height, source, 0, 0, SRCCOPY);
+    SelectObject(source, previous);
+    DeleteDC(source);
+    GdiFlush();
+    std::vector<COLORREF> colours;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) colours.push_back(copy.At(x, y));
+    return colours;
+}

@@ -303,6 +303,10 @@ std::string ExampleSaverPath(const char* example, const char* fileName) {
     return WindowsPath(std::string(VELTRIX_EXAMPLES_DIR "/") + example + "/" + fileName);
 }
 
+std::string ControlLibraryPath() {
+    return WindowsPath(VELTRIX_CONTROL_LIBRARY);
+}
+
 std::string StageProgram(const std::string& program, const std::vector<std::string>& standins,
                          const std::string& folderName) {
     char temp[MAX_PATH];

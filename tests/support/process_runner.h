@@ -82,6 +82,8 @@ std::string ExampleSaverPath(const char* example, const char* fileName);
 std::string ReadTextFile(const std::string& path);
 // How many times a text occurs in a file's content (the calls a stand-in recorded).
 int CountOccurrences(const std::string& content, const std::string& text);
+// The monitor control's library for dialog editors, as built with the tests.
+std::string ControlLibraryPath();
 // A Unix path as Wine's Z: drive sees it.
 std::string WindowsPath(const std::string& unixPath);
 // A fresh folder holding a copy of the program and the named stand-ins, for a run that must find exactly those
