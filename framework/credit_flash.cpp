@@ -135,7 +135,7 @@ void RegisterFlashClass() {
     flashClass.cbSize = sizeof flashClass;
     flashClass.lpfnWndProc = CreditFlashProc;
     flashClass.hInstance = frameworkInstance;
-    flashClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    flashClass.hCursor = LoadArrowCursor();
     flashClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     flashClass.lpszClassName = flashClassName;
     RegisterClassExA(&flashClass);

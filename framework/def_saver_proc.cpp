@@ -73,8 +73,10 @@ LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
     dialogActive = 0;
     closePending = 0;
     if (creation->lpCreateParams) {
-        OwnedCreationRecord::NoteTaken(creation->lpCreateParams);
-        delete static_cast<SaverCreateParam*>(creation->lpCreateParams);
+        auto* param = static_cast<SaverCreateParam*>(creation->lpCreateParams);
+        NoteWindowMode(window, param->windowMode);
+        OwnedCreationRecord::NoteTaken(param);
+        delete param;
         creation->lpCreateParams = nullptr;
     }
     CreateTimerSlot(window);
@@ -129,7 +131,7 @@ void OnSetCursor(HWND window) {
     if (IsFullScreen(window) && !currentPrefs.debugWindow) {
         SetCursor(nullptr);
     } else {
-        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        SetCursor(LoadArrowCursor());
     }
 }
 
@@ -351,6 +353,9 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
                 return 0;
             }
             OnDestroy(window);
+            break;
+        case WM_NCDESTROY:
+            ForgetWindowMode(window);
             break;
         case WM_CLOSE:
             OnClose(window);

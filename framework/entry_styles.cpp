@@ -27,6 +27,13 @@ HWND WindowOrNone(HWND answer) {
     return answer && IsWindow(answer) ? answer : nullptr;
 }
 
+// The program's window is the saver window of this mode, whatever its class: ScrGetWindowMode answers for it too.
+HWND NotedSaverWindow(HWND answer, INT32 windowMode) {
+    HWND window = WindowOrNone(answer);
+    NoteWindowMode(window, windowMode);
+    return window;
+}
+
 void RegisterDummyClass(HINSTANCE instance, int stockBrush) {
     // As in the window-procedure style, a failed registration shows as a failed window creation later.
     RegisterSaverWindowClass(instance, dummyClassName, DefSaverProc, stockBrush);
@@ -57,7 +64,7 @@ HWND CreateThroughCallback(INT32 windowMode, HWND parent) {
     OwnedCreationRecord record(windowMode, parent, dummyClassName);
     if (!createCallback)
         return CreateFromRecord(*record.Get());
-    return WindowOrNone(createCallback(windowMode, record.Get()));
+    return NotedSaverWindow(createCallback(windowMode, record.Get()), windowMode);
 }
 
 HWND CallbackCreatePreview(HWND parent, int inMonitor) {
@@ -110,7 +117,7 @@ HWND CreateThroughHost(INT32 windowMode, HWND parent, const UINT* messages, int 
         // asking on could have the host make a second window from the same record, and a fallback of ours would
         // run a saver the host meant to refuse.
         if (answer)
-            return WindowOrNone(reinterpret_cast<HWND>(answer));
+            return NotedSaverWindow(reinterpret_cast<HWND>(answer), windowMode);
     }
     return CreateFromRecord(*record.Get());
 }

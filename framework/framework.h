@@ -72,6 +72,11 @@ void CheckFrameworkResources();
 // Whether destroying the saver window ends the run's message loop (with code 2).
 bool DestroyEndsTheRun(HWND window);
 
+// A saver window's mode, for ScrGetWindowMode: noted by DefSaverProc at WM_CREATE from the creation parameter, or
+// by an entry style for a window the program made itself (a mode already noted stays); forgotten at WM_NCDESTROY.
+void NoteWindowMode(HWND window, INT32 windowMode);
+void ForgetWindowMode(HWND window);
+
 HWND CreateFullScreenWindow();
 HWND CreatePreviewWindow(HWND parent, int inMonitor);
 
@@ -98,6 +103,11 @@ LRESULT CALLBACK PreviewHostProc(HWND window, UINT message, WPARAM wParam, LPARA
 // The dialog editor's style and size callbacks of the monitor control's description.
 BOOL CALLBACK MonitorStyleProc(HWND owner, LPCCSTYLEA style);
 INT CALLBACK MonitorSizeToText(DWORD style, DWORD extendedStyle, HFONT font, LPSTR text);
+
+// The system's arrow cursor, asked for by its ANSI name: IDC_ARROW is a wide name where UNICODE is defined.
+inline HCURSOR LoadArrowCursor() {
+    return LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+}
 
 // Loads a string of the framework's table into a buffer of 99 characters; the length, 0 when it is missing.
 constexpr int stringBufferSize = 99;

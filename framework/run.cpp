@@ -196,6 +196,9 @@ ATOM RegisterSaverWindowClass(HINSTANCE instance, const char* className, WNDPROC
 }
 
 int RunSaver(HINSTANCE instance, const SaverHooks& hooks) {
+    // Before any mode: a saver built without the framework's resources is first tried full screen or as a
+    // preview as often as in the configuration, and its developer must hear of it whichever comes first.
+    CheckFrameworkResources();
     saverRunning = 1;
     saverHooks = hooks;
     programInstance = instance;
@@ -267,7 +270,10 @@ void CheckFrameworkResources() {
         DestroyIcon(icon);
         return;
     }
-    MessageBoxA(nullptr, "You _MUST_ include the Veltrix resources (veltrix.res)", "Veltrix", MB_OK);
+    MessageBoxA(nullptr,
+                "You _MUST_ include the Veltrix resources (framework/resources/framework.rc, which "
+                "veltrix_add_saver links into the saver)",
+                "Veltrix", MB_OK);
 }
 
 int LoadFrameworkString(UINT id, char* buffer, int bufferSize) {

@@ -12,6 +12,9 @@ namespace {
 
 constexpr char saverClassName[] = "KeScreenSaverClass";
 
+// Where a saver window keeps its window mode, plus one: a property of 0 cannot be told from none.
+constexpr char windowModeProperty[] = "PROP_VELTRIXWINDOWMODE";
+
 SaverCreateParam* NewCreateParam(INT32 windowMode) {
     SaverCreateParam* param = new SaverCreateParam();
     param->reserved = 0;
@@ -82,6 +85,25 @@ void OwnedCreationRecord::NoteTaken(const void* param) {
         if (record->param_ == param)
             record->param_ = nullptr;
     }
+}
+
+void NoteWindowMode(HWND window, INT32 windowMode) {
+    if (!window || GetPropA(window, windowModeProperty))
+        return;
+    if (windowMode < saverWindowFullScreen || windowMode > saverWindowCommandLinePreview)
+        return;
+    SetPropA(window, windowModeProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(windowMode + 1)));
+}
+
+void ForgetWindowMode(HWND window) {
+    RemovePropA(window, windowModeProperty);
+}
+
+int ScrGetWindowMode(HWND window) {
+    if (!window || !IsWindow(window))
+        return -1;
+    INT_PTR stored = reinterpret_cast<INT_PTR>(GetPropA(window, windowModeProperty));
+    return stored ? static_cast<int>(stored - 1) : -1;
 }
 
 HWND CreateFullScreenWindow() {

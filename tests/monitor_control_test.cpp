@@ -322,16 +322,17 @@ TEST_P(MonitorLook, ShowsTheBackgroundAroundThePictureAndTheMarksOfItsStates) {
 INSTANTIATE_TEST_SUITE_P(
     States, MonitorLook,
     ::testing::Values(
-        LookCase{"picture only", MS_NOTHING | MS_CTOPLEFTNOW | MS_CBOTLEFTNEV, false, {0, 0, 0, 0}},
-        LookCase{"corners all default", MS_CORNERS, true, {0, 0, 0, 0}},
+        LookCase{"picture only", MS_NOTHING | MS_CTOPLEFTNOW | MS_CBOTLEFTNEV, false, {0, 0, 0, 0}, false},
+        LookCase{"corners all default", MS_CORNERS, true, {0, 0, 0, 0}, false},
         LookCase{"corners mixed",
                  MS_CORNERS | MS_CTOPLEFTNOW | MS_CTOPRIGHTNEV | MS_CBOTRIGHTNOW | MS_CBOTLEFTNEV,
                  true,
-                 {1, 2, 1, 2}},
-        LookCase{"both bits read as default", MS_CORNERS | MS_CORNERFIELD(0) | MS_CBOTRIGHTNEV, true, {0, 0, 2, 0}},
+                 {1, 2, 1, 2},
+                 false},
+        LookCase{"both bits read as default", MS_CORNERS | MS_CORNERFIELD(0) | MS_CBOTRIGHTNEV, true, {0, 0, 2, 0}, false},
         // The preview host shows the desktop colour over the pictured screen, and there are no marks.
         LookCase{"preview", MS_PREVIEW | MS_CTOPRIGHTNOW, false, {0, 0, 0, 0}, true},
-        LookCase{"mode 3", MS_MODEMASK | MS_CTOPRIGHTNOW, false, {0, 0, 0, 0}}));
+        LookCase{"mode 3", MS_MODEMASK | MS_CTOPRIGHTNOW, false, {0, 0, 0, 0}, false}));
 
 // --- Clicks, menus and choices ---
 

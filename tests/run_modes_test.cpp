@@ -122,7 +122,9 @@ TEST_F(RunEntry, MissingFrameworkResourcesAreToldEvenWithoutTracing) {
     CheckFrameworkResources();
     frameworkInstance = GetModuleHandleA(nullptr);
     ASSERT_EQ(MessageBoxes::Recorded().size(), 1u);
-    EXPECT_EQ(MessageBoxes::Recorded()[0].text, "You _MUST_ include the Veltrix resources (veltrix.res)");
+    EXPECT_EQ(MessageBoxes::Recorded()[0].text,
+              "You _MUST_ include the Veltrix resources (framework/resources/framework.rc, which veltrix_add_saver "
+              "links into the saver)");
     EXPECT_EQ(MessageBoxes::Recorded()[0].caption, "Veltrix");
     EXPECT_EQ(MessageBoxes::Recorded()[0].owner, nullptr);
 }

@@ -43,13 +43,22 @@ include(${STANDIN_CMAKE})
 file(GLOB TEST_SAVERS_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/savers/savers.cmake)
 include(${TEST_SAVERS_CMAKE})
 
+# The framework's public header and its own code compiled as a program that defines UNICODE would compile them
+# (the system's headers then give IDC_ARROW and the like their wide forms); built with the tests, never linked.
+get_target_property(FRAMEWORK_SOURCES veltrix_framework SOURCES)
+add_library(veltrix_unicode_build OBJECT ${CMAKE_SOURCE_DIR}/tests/build_checks/unicode_header.cpp ${FRAMEWORK_SOURCES})
+target_include_directories(veltrix_unicode_build PRIVATE ${CMAKE_SOURCE_DIR} ${VELTRIX_FRAMEWORK_DIR})
+target_compile_definitions(veltrix_unicode_build PRIVATE ${VELTRIX_WINDOWS_DEFINITIONS} UNICODE _UNICODE)
+target_compile_options(veltrix_unicode_build PRIVATE ${VELTRIX_WARNINGS})
+
 file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
 # The scene again under Wine: only this build rounds with the x87 unit the product uses.
 list(APPEND TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/native/fractal_scene_test.cpp)
 file(GLOB SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_executable(veltrix_tests ${TEST_SOURCES} ${SUPPORT_SOURCES} ${RESOURCE_SCRIPT})
 veltrix_target_setup(veltrix_tests)
-add_dependencies(veltrix_tests veltrix_program_art veltrix_testbuild veltrix_monitor_control ${VELTRIX_STANDINS}
+add_dependencies(veltrix_tests veltrix_program_art veltrix_testbuild veltrix_monitor_control veltrix_unicode_build
+                 ${VELTRIX_STANDINS}
                  ${VELTRIX_TEST_SAVERS})
 target_include_directories(veltrix_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(veltrix_tests PRIVATE

@@ -204,7 +204,6 @@ const ConfigHostParam* HostParamOf(HWND host) {
 
 int DoConfigDialog(HWND parent, int mode) {
     TraceLine("Veltrix: DoConfigDialog: starting...");
-    CheckFrameworkResources();
     ConfigHostParam param = {mode, 0};
     param.result = static_cast<int>(DialogBoxParamA(frameworkInstance, MAKEINTRESOURCEA(IDD_CONFIG_HOST), parent,
                                                     ConfigHostDlgProc, reinterpret_cast<LPARAM>(&param)));

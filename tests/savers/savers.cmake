@@ -6,4 +6,7 @@ function(veltrix_test_saver target source)
 endfunction()
 veltrix_test_saver(callback_saver ${CMAKE_CURRENT_LIST_DIR}/callback_saver.cpp)
 veltrix_test_saver(message_saver ${CMAKE_CURRENT_LIST_DIR}/message_saver.cpp)
-set(VELTRIX_TEST_SAVERS callback_saver message_saver)
+# The callback saver once more, linked without the framework's resources, as a saver whose build forgot them.
+veltrix_test_saver(bare_saver ${CMAKE_CURRENT_LIST_DIR}/callback_saver.cpp)
+set_target_properties(bare_saver PROPERTIES VELTRIX_WITHOUT_FRAMEWORK_RESOURCES ON)
+set(VELTRIX_TEST_SAVERS callback_saver message_saver bare_saver)
