@@ -3,10 +3,10 @@
 
 #include "app/d3d/child_windows.h"
 #include "app/d3d/d3d_framework.h"
-#include "app/d3d/gdi_present.h"
 #include "app/d3d/enumeration.h"
 #include "app/fractal_scene.h"
 #include "app/frame_pacer.h"
+#include "framework/frame_paint.h"
 #include "framework/trace.h"
 #include "framework/veltrix.h"
 

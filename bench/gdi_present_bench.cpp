@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/d3d/d3d_framework.h"
-#include "app/d3d/gdi_present.h"
+#include "framework/frame_paint.h"
 
 namespace {
 

@@ -215,3 +215,32 @@ int ScrHelp(HWND window, UINT command, DWORD helpContext);
 // Describes the monitor control to a dialog editor: fills the record when there is one; the number of control
 // types described, 1, either way.
 int CALLBACK MonitorControlInfo(LPCCINFOA info);
+
+// Painting a frame of the picture. A saver paints each frame between ScrBeginFrame and ScrEndFrame, on SCRM_TIMER
+// or in its WM_PAINT in place of BeginPaint and EndPaint, and the frame shows wherever its window is: full screen,
+// in a monitor control, and in a preview inside another program's window, where under Wine nothing drawn through
+// the window's own device context is seen.
+//
+//     ScrFrame frame;
+//     HDC dc = ScrBeginFrame(window, &frame);
+//     if (dc) { ...paint frame.width x frame.height into dc... }
+//     ScrEndFrame(window, &frame);
+struct ScrFrame {
+    HDC dc;                  // where to paint: a picture the size of the client area, black to begin with
+    int width;               // the client area's size, 0 or more
+    int height;
+    HBITMAP picture;         // the framework's own: the picture behind dc
+    HGDIOBJ previousBitmap;  // the framework's own
+};
+// Fills the frame and returns its dc, which the saver paints into at client coordinates. NULL when the window is
+// none or GDI has no room for the picture; ScrEndFrame is called either way.
+HDC ScrBeginFrame(HWND window, ScrFrame* frame);
+// Puts the frame's picture on the screen in the window's client area (as ScrPresentFrame does), frees the picture
+// and validates the whole client area as EndPaint would.
+void ScrEndFrame(HWND window, ScrFrame* frame);
+// Copies width x height pixels of source, from sourceX, sourceY, to the top-left corner of the window's client
+// area on the screen: through the window's own device context where that shows (on Windows, or when the window's
+// top-level window is this process's), else through the screen at the window's place, clipped to the part of it
+// that can be seen. For a saver that has its picture in a device context of its own. TRUE when copied or when
+// none of the window can be seen; FALSE when the window or source is none or GDI refused the copy.
+BOOL ScrPresentFrame(HWND window, HDC source, int sourceX, int sourceY, int width, int height);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/d3d/gdi_present.h"
+#include "framework/frame_paint.h"
 #include "framework/handles.h"
 #include "support/pump.h"
 #include "support/screen_pixels.h"

@@ -1,7 +1,7 @@
 // Full-screen Direct3D under Wine when the saver window has child windows.
 #include "app/d3d/child_windows.h"
 
-#include "app/d3d/gdi_present.h"
+#include "framework/frame_paint.h"
 
 namespace {
 

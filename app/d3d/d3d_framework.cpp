@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "app/d3d/gdi_present.h"
+#include "framework/frame_paint.h"
 
 namespace {
 
@@ -307,7 +308,7 @@ HRESULT D3DFramework::ShowFrame() {
     if (fullScreen)
         return primary->Flip(nullptr, DDFLIP_WAIT);
     if (PresentsThroughGdi(fullScreen))
-        return PresentThroughGdi(window, backBuffer, viewRect, outputRect);
+        return PresentThroughGdi(window, backBuffer, viewRect);
     // The clipper bound to the window limits the copy to the window's visible part.
     return primary->Blt(&outputRect, backBuffer, &viewRect, DDBLT_WAIT, nullptr);
 }
