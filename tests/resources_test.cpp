@@ -876,6 +876,36 @@ TEST(Icons, EachGroupHoldsSixteenColourImagesOfSixteenAndThirtyTwoPixels) {
     }
 }
 
+// The program's icon and the framework's come from two resource scripts linked into one program: each group must
+// name images of its own, and those images must be there (the linker keeps only one of two images of one number).
+TEST(Icons, TheProgramsAndTheFrameworksGroupsNameImagesOfTheirOwn) {
+    std::vector<WORD> imageIds;
+    std::vector<std::string> images;
+    for (int id : kIcons) {
+        SCOPED_TRACE("icon " + std::to_string(id));
+        const ResourceBytes group = FindResourceBytes(id, RT_GROUP_ICON);
+        ASSERT_NE(nullptr, group.data);
+        WORD count = 0;
+        std::memcpy(&count, group.data + 4, sizeof count);
+        ASSERT_GE(group.size, 6u + count * sizeof(IconDirectoryEntry));
+        for (WORD i = 0; i < count; ++i) {
+            IconDirectoryEntry entry = {};
+            std::memcpy(&entry, group.data + 6 + i * sizeof entry, sizeof entry);
+            const ResourceBytes image = FindResourceBytes(entry.iconId, RT_ICON);
+            ASSERT_NE(nullptr, image.data) << "image " << entry.iconId;
+            EXPECT_EQ(entry.bytesInResource, image.size) << "image " << entry.iconId;
+            imageIds.push_back(entry.iconId);
+            images.emplace_back(reinterpret_cast<const char*>(image.data), image.size);
+        }
+    }
+    for (size_t i = 0; i < imageIds.size(); ++i) {
+        for (size_t j = i + 1; j < imageIds.size(); ++j) {
+            EXPECT_NE(imageIds[i], imageIds[j]);
+            EXPECT_NE(images[i], images[j]) << "images " << imageIds[i] << " and " << imageIds[j];
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Version block.
 

@@ -17,7 +17,8 @@ namespace {
 // The monitor's classes are global: a program that has set up its own copy of the framework already owns them,
 // and unregistering by name would take them from that program.
 bool ClassesTakenInThisProcess(HINSTANCE module) {
-    WNDCLASSEXA existing = {sizeof existing};
+    WNDCLASSEXA existing = {};
+    existing.cbSize = sizeof existing;
     return GetClassInfoExA(module, MONITOR_CLASS, &existing) ||
            GetClassInfoExA(module, MONITOR_WINDOW_CLASS, &existing);
 }

@@ -5,8 +5,10 @@
 //   make_framework_art <output directory>
 //
 // Produces monitor.bmp (3010), mark_default.bmp (3011), mark_now.bmp (3012), mark_never.bmp (3013) and
-// framework.ico (199).
+// the framework's icon (199) as the resources of its group and images (framework_icon.grp, framework_icon_1.img,
+// framework_icon_2.img).
 #include "pixel_art.h"
+#include "resource_ids.h"
 
 using namespace pixel_art;
 
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
     ok = WriteBmp(directory + "mark_default.bmp", ButtonFace()) && ok;
     ok = WriteBmp(directory + "mark_now.bmp", NowMark()) && ok;
     ok = WriteBmp(directory + "mark_never.bmp", NeverMark()) && ok;
-    ok = WriteIco(directory + "framework.ico", {FrameworkIcon(16), FrameworkIcon(32)}) && ok;
+    ok = WriteIconResources(directory + "framework_icon", {FrameworkIcon(16), FrameworkIcon(32)},
+                            IDI_FRAMEWORK_FIRST_IMAGE) && ok;
     return ok ? 0 : 1;
 }

@@ -187,19 +187,22 @@ inline bool WriteBmp(const std::string& path, const Picture& picture) {
     return WriteFile(path, out.Bytes());
 }
 
-// An .ico file with one 16-colour image per picture (smallest first).
-inline bool WriteIco(const std::string& path, const std::vector<Picture>& pictures) {
-    std::vector<std::vector<std::uint8_t>> images;
-    for (const Picture& picture : pictures) {
-        const std::vector<std::uint8_t> colourRows = PackedColourRows(picture);
-        const std::vector<std::uint8_t> maskRows = PackedMaskRows(picture);
-        ByteWriter image;
-        WriteInfoHeaderAndPalette(image, picture, picture.height * 2,
-                                  static_cast<std::uint32_t>(colourRows.size() + maskRows.size()));
-        image.Append(colourRows);
-        image.Append(maskRows);
-        images.push_back(image.Bytes());
-    }
+// One image of an icon as a resource holds it: the header, the colour rows and the AND mask.
+inline std::vector<std::uint8_t> IconImage(const Picture& picture) {
+    const std::vector<std::uint8_t> colourRows = PackedColourRows(picture);
+    const std::vector<std::uint8_t> maskRows = PackedMaskRows(picture);
+    ByteWriter image;
+    WriteInfoHeaderAndPalette(image, picture, picture.height * 2,
+                              static_cast<std::uint32_t>(colourRows.size() + maskRows.size()));
+    image.Append(colourRows);
+    image.Append(maskRows);
+    return image.Bytes();
+}
+
+// The directory that heads an .ico file and an icon group resource alike; each entry ends with the image's offset
+// in the file (4 bytes) or, in a group, its resource number (2 bytes).
+inline ByteWriter IconDirectory(const std::vector<Picture>& pictures, const std::vector<std::vector<std::uint8_t>>& images,
+                                bool inFile, std::uint16_t firstImageId) {
     ByteWriter out;
     out.U16(0);  // reserved
     out.U16(1);  // type: icon
@@ -213,13 +216,40 @@ inline bool WriteIco(const std::string& path, const std::vector<Picture>& pictur
         out.U16(1);  // planes
         out.U16(4);  // bits per pixel
         out.U32(static_cast<std::uint32_t>(images[i].size()));
-        out.U32(offset);
-        offset += static_cast<std::uint32_t>(images[i].size());
+        if (inFile) {
+            out.U32(offset);
+            offset += static_cast<std::uint32_t>(images[i].size());
+        } else {
+            out.U16(static_cast<std::uint16_t>(firstImageId + i));
+        }
     }
+    return out;
+}
+
+// An .ico file with one 16-colour image per picture (smallest first).
+inline bool WriteIco(const std::string& path, const std::vector<Picture>& pictures) {
+    std::vector<std::vector<std::uint8_t>> images;
+    for (const Picture& picture : pictures) {
+        images.push_back(IconImage(picture));
+    }
+    ByteWriter out = IconDirectory(pictures, images, true, 0);
     for (const std::vector<std::uint8_t>& image : images) {
         out.Append(image);
     }
     return WriteFile(path, out.Bytes());
+}
+
+// An icon as the resources of its group (<stem>.grp) and of its images (<stem>_1.img, ...), numbered from
+// firstImageId, for a script that names the numbers itself.
+inline bool WriteIconResources(const std::string& stem, const std::vector<Picture>& pictures,
+                               std::uint16_t firstImageId) {
+    std::vector<std::vector<std::uint8_t>> images;
+    bool ok = true;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        images.push_back(IconImage(pictures[i]));
+        ok = WriteFile(stem + "_" + std::to_string(i + 1) + ".img", images.back()) && ok;
+    }
+    return WriteFile(stem + ".grp", IconDirectory(pictures, images, false, firstImageId).Bytes()) && ok;
 }
 
 // A small monitor for the icons; returns the screen's inclusive rectangle through the last four arguments.

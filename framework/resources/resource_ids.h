@@ -82,6 +82,9 @@
 // Icons: the program's own and the framework's.
 #define IDI_PROGRAM VELTRIX_IDI_PROGRAM
 #define IDI_FRAMEWORK VELTRIX_IDI_FRAMEWORK
+// The images of icon 199, numbered apart from the 1, 2, ... that windres gives a program's own icons.
+#define IDI_FRAMEWORK_FIRST_IMAGE 19901
+#define IDI_FRAMEWORK_SECOND_IMAGE 19902
 
 // Controls of the configuration host (3600).
 #define IDC_HOST_PLACEHOLDER 3638
