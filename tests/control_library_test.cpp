@@ -128,7 +128,8 @@ TEST_F(ControlLibrary, TheDescribedControlInADialogIsThePictureSizeAndShowsThePi
 }
 
 TEST_F(ControlLibrary, UnloadingTakesTheClassesAlongAndALaterLoadBringsThemBack) {
-    WNDCLASSEXA info = {sizeof info};
+    WNDCLASSEXA info = {};
+    info.cbSize = sizeof info;
     ASSERT_TRUE(GetClassInfoExA(library_, MONITOR_CLASS, &info));
     FreeLibrary(library_);
     library_ = nullptr;
