@@ -54,6 +54,14 @@ sheet_shown() {
 lit_pixels() {
     convert "$1" -colorspace gray -threshold 12% -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0
 }
+# The saver's picture: points lit on a mostly black screen (the desktop before it is lit all over), looked for
+# below the credit line across the top, which shows before the picture does.
+saver_picture_shown() {
+    local lit
+    lit=$(convert "$1" -crop 640x420+0+60 +repage -colorspace gray -threshold 12% -format "%[fx:round(mean*w*h)]" \
+        info: 2>/dev/null || echo 0)
+    [ "$lit" -ge 200 ] && [ "$lit" -le 134400 ]  # at most half of the 640 x 420 looked at
+}
 
 rm -f "$shot"
 start_private_display
@@ -78,9 +86,10 @@ while [ "$SECONDS" -lt "$deadline" ]; do
             taken=yes
             break
         fi
-    # The full-screen saver's 640 x 480 screen is the top-left of Wine's desktop window.
+    # The full-screen saver's 640 x 480 screen is the top-left of Wine's desktop window. The credit line across
+    # its top shows before the picture does, so the picture is looked for below it.
     elif [ -n "$window" ] && import -window "$window" -crop 640x480+0+0 +repage "$capture" 2>/dev/null &&
-        [ "$(lit_pixels "$capture")" -ge 200 ]; then
+        saver_picture_shown "$capture"; then
         mv "$capture" "$shot"
         taken=yes
         break
