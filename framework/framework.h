@@ -45,9 +45,6 @@ extern int markWidth, markHeight;
 extern int agentPresent;       // the hot-corner agent answered when the General page last opened
 extern int agentWarningShown;  // the monitor control has warned about the missing agent
 
-// Command identifiers of the corner menus: base per corner plus the state.
-constexpr UINT cornerMenuBase[4] = {0x1000, 0x1100, 0x1200, 0x1300};
-
 void EnsureInitialised();
 int InitialiseFramework();
 void CloseFramework();

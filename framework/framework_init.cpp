@@ -2,6 +2,7 @@
 #include "framework/framework.h"
 
 #include "framework/command_line.h"
+#include "framework/monitor/corners.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/prefs.h"
 #include "framework/trace.h"
@@ -20,16 +21,16 @@ int agentWarningShown = 0;
 
 namespace {
 
-constexpr UINT cornerStateStrings[3] = {3050, 3051, 3052};
+constexpr UINT cornerStateStrings[cornerStateCount] = {3050, 3051, 3052};
 constexpr UINT geometryString = 3055;
 
 void CreateCornerMenus() {
-    for (int corner = 0; corner < 4; ++corner) {
+    for (int corner = 0; corner < cornerCount; ++corner) {
         cornerMenus[corner] = CreatePopupMenu();
-        for (UINT state = 0; state < 3; ++state) {
+        for (int state = 0; state < cornerStateCount; ++state) {
             char text[stringBufferSize];
             if (LoadFrameworkString(cornerStateStrings[state], text) > 0) {
-                AppendMenuA(cornerMenus[corner], MF_STRING, cornerMenuBase[corner] + state, text);
+                AppendMenuA(cornerMenus[corner], MF_STRING, CornerMenuCommand(corner, state), text);
             }
         }
     }

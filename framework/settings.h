@@ -3,11 +3,10 @@
 
 #include <windows.h>
 
+#include "framework/monitor/corners.h"
 #include "framework/veltrix.h"
 
 #include <vector>
-
-enum : BYTE { cornerDefault = 0, cornerNow = 1, cornerNever = 2 };
 
 // The registry values of the settings, one bit each, so that a change writes only the values it touched.
 constexpr UINT valuePasswordDelay = 0x01;

@@ -3,7 +3,7 @@
 #include "framework/config/config.h"
 
 #include "framework/framework.h"
-#include "framework/monitor/monitor_styles.h"
+#include "framework/monitor/corners.h"
 #include "framework/prefs.h"
 #include "framework/settings.h"
 #include "framework/trace.h"
@@ -48,13 +48,9 @@ void ShowControl(HWND page, int id, int command) {
 
 void SetUpCorners(const SaverSettings* settings, HWND page) {
     HWND monitor = GetDlgItem(page, IDC_MONITOR);
-    LONG style = GetWindowLongA(monitor, GWL_STYLE) & ~MS_CORNERFIELDS;
-    for (int corner = 0; corner < 4; ++corner) {
-        if (settings->corners[corner] == cornerNow)
-            style |= MS_CORNERNOW(corner);
-        else if (settings->corners[corner] == cornerNever)
-            style |= MS_CORNERNEV(corner);
-    }
+    LONG style = GetWindowLongA(monitor, GWL_STYLE);
+    for (int corner = 0; corner < cornerCount; ++corner)
+        style = WithCornerState(style, corner, settings->corners[corner]);
     SetWindowLongA(monitor, GWL_STYLE, style);
 }
 
@@ -147,11 +143,8 @@ bool Store(Value* held, Value read) {
 UINT ReadCorners(SaverSettings* settings, HWND page) {
     LONG style = GetWindowLongA(GetDlgItem(page, IDC_MONITOR), GWL_STYLE);
     bool changed = false;
-    for (int corner = 0; corner < 4; ++corner) {
-        LONG field = (style & MS_CORNERFIELD(corner)) >> MS_CORNERSHIFT(corner);
-        BYTE state = field == 1 ? cornerNow : field == 2 ? cornerNever : cornerDefault;
-        changed |= Store(&settings->corners[corner], state);
-    }
+    for (int corner = 0; corner < cornerCount; ++corner)
+        changed |= Store(&settings->corners[corner], static_cast<BYTE>(CornerStateOf(style, corner)));
     return changed ? valueCorners : 0;
 }
 

@@ -3,34 +3,16 @@
 // no memory of its own: its whole state is its window style; pictures, menus and geometry are the framework's.
 #include "framework/framework.h"
 #include "framework/handles.h"
+#include "framework/monitor/corners.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/resources/resource_ids.h"
 
 namespace {
 
-constexpr int cornerCount = 4;
 constexpr int noCorner = -1;
-constexpr int stateDefault = 0, stateNow = 1, stateNever = 2;
 
 int DisplayMode(LONG style) {
     return style & MS_MODEMASK;
-}
-
-// A field holding both bits is no state of ours; it reads, and is drawn, as Default.
-int CornerState(LONG style, int corner) {
-    const int field = (style >> MS_CORNERSHIFT(corner)) & 3;
-    return field == stateNow || field == stateNever ? field : stateDefault;
-}
-
-LONG WithCornerStates(LONG style, const int (&states)[cornerCount]) {
-    style &= ~MS_CORNERFIELDS;
-    for (int corner = 0; corner < cornerCount; ++corner) {
-        if (states[corner] == stateNow)
-            style |= MS_CORNERNOW(corner);
-        else if (states[corner] == stateNever)
-            style |= MS_CORNERNEV(corner);
-    }
-    return style;
 }
 
 // A later corner wins where rectangles overlap.
@@ -75,7 +57,7 @@ void DrawPicture(HDC buffer, HDC picture, LONG style) {
     if (DisplayMode(style) != MS_CORNERS)
         return;
     for (int corner = 0; corner < cornerCount; ++corner) {
-        SelectedObject mark(picture, markBitmaps[CornerState(style, corner)]);
+        SelectedObject mark(picture, markBitmaps[CornerStateOf(style, corner)]);
         BitBlt(buffer, cornerRects[corner].left, cornerRects[corner].top, markWidth, markHeight, picture, 0, 0,
                SRCCOPY);
     }
@@ -114,7 +96,7 @@ void OnLeftButtonDown(HWND window, LPARAM lParam) {
     const int corner = CornerAt(point);
     if (corner == noCorner)
         return;
-    const int state = CornerState(GetWindowLongA(window, GWL_STYLE), corner);
+    const int state = CornerStateOf(GetWindowLongA(window, GWL_STYLE), corner);
     CheckMenuItem(cornerMenus[corner], state, MF_BYPOSITION | MF_CHECKED);
     ClientToScreen(window, &point);
     TrackPopupMenu(cornerMenus[corner], 0, point.x, point.y, 0, window, nullptr);
@@ -138,18 +120,18 @@ void NotifyParent(HWND window) {
     SendMessageA(GetParent(window), WM_COMMAND, id, reinterpret_cast<LPARAM>(window));
 }
 
-// The menus' command identifiers carry the corner in bits 8 to 11 and the state in bits 0 to 7.
+// Every corner is written anew, not only the chosen one: a field that held both bits becomes Default, as it
+// was drawn.
 void OnCornerChoice(HWND window, UINT id) {
     WarnOnceWithoutAgent(window);
-    const UINT corner = (id >> 8) & 0xF;
-    const UINT state = id & 0xFF;
-    if (corner >= cornerCount || state > stateNever)
+    int corner = 0;
+    int state = cornerDefault;
+    if (!ReadCornerMenuCommand(id, &corner, &state))
         return;
-    const LONG style = GetWindowLongA(window, GWL_STYLE);
-    int states[cornerCount];
-    for (int each = 0; each < cornerCount; ++each) states[each] = CornerState(style, each);
-    states[corner] = static_cast<int>(state);
-    SetWindowLongA(window, GWL_STYLE, WithCornerStates(style, states));
+    LONG style = GetWindowLongA(window, GWL_STYLE);
+    for (int each = 0; each < cornerCount; ++each)
+        style = WithCornerState(style, each, each == corner ? state : CornerStateOf(style, each));
+    SetWindowLongA(window, GWL_STYLE, style);
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
     NotifyParent(window);
