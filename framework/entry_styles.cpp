@@ -1,6 +1,7 @@
-// The callback and message entry styles: the program makes its saver windows and answers for the configuration
-// sheet, the About box and the password change itself, through procedures or through a host window, and falls
-// back to the framework's behaviour for what it leaves.
+// The three entry styles. In the window-procedure style the framework makes the saver windows with the program's
+// procedure; in the callback and message styles the program makes them and answers for the configuration sheet,
+// the About box and the password change itself, through procedures or through a host window, and falls back to
+// the framework's behaviour for what it leaves.
 #include "framework/framework.h"
 
 #include "framework/config/config.h"
@@ -9,6 +10,12 @@
 namespace {
 
 constexpr char dummyClassName[] = "DummyScreenSaverClass";
+
+// The window-procedure style's arguments: the saver's own procedure, registered for the saver window class, the
+// program's initialisation, called once before the run, and a value stored for the program and read by nothing.
+WNDPROC saverWindowProc = nullptr;
+void (*saverInitProc)(HINSTANCE) = nullptr;
+INT32 reservedEntryValue = 0;
 
 // The callback style's procedures, and the message style's host; kept after the run.
 SaverCreateCallback createCallback = nullptr;
@@ -39,12 +46,12 @@ void RegisterDummyClass(HINSTANCE instance, int stockBrush) {
     RegisterSaverWindowClass(instance, dummyClassName, DefSaverProc, stockBrush);
 }
 
-// What both entries do before the run; false when a run is already on.
+// What every entry does before the run; false when a run is already on.
 bool PrepareRun() {
     EnsureInitialised();
     if (saverRunning)
         return false;
-    ownAboutDialog = 0;  // these styles never show a program's own About dialog
+    ownAboutDialog = 0;  // only the window-procedure style shows a program's own About dialog
     return true;
 }
 
@@ -157,6 +164,25 @@ int HostChangePassword(HWND parent) {
 }
 
 }  // namespace
+
+int ScrExecuteWndProc(HINSTANCE instance, WNDPROC saverProc, DLGPROC pageProc, void (*initProc)(HINSTANCE),
+                      INT32 reserved) {
+    if (!PrepareRun())
+        return 2;
+    ownAboutDialog = FindResourceA(instance, MAKEINTRESOURCEA(2004), MAKEINTRESOURCEA(5) /* RT_DIALOG */) != nullptr;
+    saverWindowProc = saverProc;
+    configPageProc = pageProc;
+    saverInitProc = initProc;
+    reservedEntryValue = reserved;
+    if (saverInitProc)
+        saverInitProc(instance);
+
+    // Its result is not looked at: a failed registration shows as a failed window creation later.
+    RegisterSaverClass(instance, saverWindowProc);
+
+    SaverHooks hooks = {CreatePreviewWindow, CreateFullScreenWindow, RunConfigSheet, ShowAboutBox, ChangePassword};
+    return RunSaver(instance, hooks);
+}
 
 int ScrExecuteCallbacks(HINSTANCE instance, SaverCreateCallback create, SaverConfigCallback config,
                         SaverAboutCallback about, SaverChangePasswordCallback changePassword) {

@@ -1,4 +1,4 @@
-// The window-procedure entry, the run shared by every entry style, and the run modes of the command line.
+// The run shared by every entry style, and the run modes of the command line.
 #include "framework/framework.h"
 
 #include "framework/command_line.h"
@@ -17,10 +17,6 @@ HWND commandLinePreviewParent = nullptr;
 CRITICAL_SECTION timerListLock;
 
 namespace {
-
-WNDPROC saverWindowProc = nullptr;           // the saver's own procedure, registered for KeScreenSaverClass
-void (*saverInitProc)(HINSTANCE) = nullptr;  // called once by ScrExecuteWndProc
-INT32 reservedEntryValue = 0;                // stored for the program, read by nothing
 
 constexpr DWORD timerThreadWaitMs = 10000;
 
@@ -157,42 +153,6 @@ void WaitForTimerThreads() {
         CloseHandle(node->threadHandle);
         delete node;
     }
-}
-
-int ScrExecuteWndProc(HINSTANCE instance, WNDPROC saverProc, DLGPROC pageProc, void (*initProc)(HINSTANCE),
-                      INT32 reserved) {
-    EnsureInitialised();
-    if (saverRunning)
-        return 2;
-    ownAboutDialog = FindResourceA(instance, MAKEINTRESOURCEA(2004), MAKEINTRESOURCEA(5) /* RT_DIALOG */) != nullptr;
-    saverWindowProc = saverProc;
-    configPageProc = pageProc;
-    saverInitProc = initProc;
-    reservedEntryValue = reserved;
-    if (saverInitProc)
-        saverInitProc(instance);
-
-    // Its result is not looked at: a failed registration shows as a failed window creation later.
-    RegisterSaverClass(instance, saverWindowProc);
-
-    SaverHooks hooks = {CreatePreviewWindow, CreateFullScreenWindow, RunConfigSheet, ShowAboutBox, ChangePassword};
-    return RunSaver(instance, hooks);
-}
-
-ATOM RegisterSaverClass(HINSTANCE instance, WNDPROC saverProc) {
-    // The saver draws everything itself; a hollow brush keeps the system from erasing over its picture.
-    return RegisterSaverWindowClass(instance, "KeScreenSaverClass", saverProc, NULL_BRUSH);
-}
-
-ATOM RegisterSaverWindowClass(HINSTANCE instance, const char* className, WNDPROC procedure, int stockBrush) {
-    WNDCLASSEXA saverClass = {};
-    saverClass.cbSize = sizeof saverClass;
-    saverClass.style = CS_HREDRAW | CS_VREDRAW;
-    saverClass.lpfnWndProc = procedure;
-    saverClass.hInstance = instance;
-    saverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(stockBrush));
-    saverClass.lpszClassName = className;
-    return RegisterClassExA(&saverClass);
 }
 
 int RunSaver(HINSTANCE instance, const SaverHooks& hooks) {

@@ -1,5 +1,5 @@
-// The saver windows: the creation record every entry style fills, the full-screen and command-line preview
-// windows of the window-procedure style, and previews in windows of the program's own.
+// The saver windows: their window classes, the creation record every entry style fills, the full-screen and
+// command-line preview windows of the window-procedure style, and previews in windows of the program's own.
 #include "framework/framework.h"
 #include "framework/monitor/monitor_styles.h"
 
@@ -48,6 +48,22 @@ void FillPreviewGeometry(CREATESTRUCTA* record, HWND parent) {
 }  // namespace
 
 OwnedCreationRecord* OwnedCreationRecord::innermost_ = nullptr;
+
+ATOM RegisterSaverClass(HINSTANCE instance, WNDPROC saverProc) {
+    // The saver draws everything itself; a hollow brush keeps the system from erasing over its picture.
+    return RegisterSaverWindowClass(instance, saverClassName, saverProc, NULL_BRUSH);
+}
+
+ATOM RegisterSaverWindowClass(HINSTANCE instance, const char* className, WNDPROC procedure, int stockBrush) {
+    WNDCLASSEXA saverClass = {};
+    saverClass.cbSize = sizeof saverClass;
+    saverClass.style = CS_HREDRAW | CS_VREDRAW;
+    saverClass.lpfnWndProc = procedure;
+    saverClass.hInstance = instance;
+    saverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(stockBrush));
+    saverClass.lpszClassName = className;
+    return RegisterClassExA(&saverClass);
+}
 
 void FillCreationRecord(CREATESTRUCTA* record, INT32 windowMode, HWND parent, const char* className) {
     *record = CREATESTRUCTA();
