@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/framework.h"
+#include "framework/framework_init.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // one-line credit in bold italic on light grey and closes itself after two and a half seconds.
 #include "framework/credit_flash.h"
 
-#include "framework/framework.h"
+#include "framework/arrow_cursor.h"
+#include "framework/framework_init.h"
 #include "framework/handles.h"
 #include "framework/prefs.h"
 

@@ -1,8 +1,11 @@
 // The default procedure of every saver window: when the saver closes, the password before it does, the system
 // commands it swallows, the timer-thread protocol, and the end of the run's message loop.
+#include "framework/arrow_cursor.h"
+#include "framework/config/config.h"
 #include "framework/creation_record.h"
 #include "framework/credit_flash.h"
 #include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/password.h"
 #include "framework/prefs.h"

@@ -6,6 +6,8 @@
 
 #include "framework/config/config.h"
 #include "framework/creation_record.h"
+#include "framework/framework_init.h"
+#include "framework/password.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
-// The framework's shared resources: created at the first framework call, freed once the run's mode is over.
-#include "framework/framework.h"
+// The framework's module-wide pieces: its shared resources, created at the first framework call and freed once the
+// run's mode is over, and the strings of its table.
+#include "framework/framework_init.h"
 
 #include "framework/command_line.h"
 #include "framework/monitor/corners.h"
+#include "framework/monitor/monitor.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/prefs.h"
 #include "framework/trace.h"
@@ -158,4 +160,21 @@ int UnregisterControls() {
     }
     TraceLine(result ? "Veltrix: successfully unregistered controls" : "Veltrix: error unregistering controls...");
     return result;
+}
+
+void CheckFrameworkResources() {
+    HICON icon = LoadIconA(frameworkInstance, MAKEINTRESOURCEA(199));
+    if (icon) {
+        DestroyIcon(icon);
+        return;
+    }
+    MessageBoxA(nullptr,
+                "You _MUST_ include the Veltrix resources (framework/resources/framework.rc, which "
+                "veltrix_add_saver links into the saver)",
+                "Veltrix", MB_OK);
+}
+
+int LoadFrameworkString(UINT id, char* buffer, int bufferSize) {
+    buffer[0] = '\0';
+    return LoadStringA(frameworkInstance, id, buffer, bufferSize);
 }

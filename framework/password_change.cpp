@@ -1,6 +1,7 @@
 // The change-password mode: the system's password-change service does the work.
-#include "framework/framework.h"
+#include "framework/password.h"
 
+#include "framework/framework_init.h"
 #include "framework/outside_library.h"
 #include "framework/prefs.h"
 

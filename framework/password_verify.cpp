@@ -4,7 +4,7 @@
 #include "framework/password.h"
 
 #include "framework/fault_guard.h"
-#include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/handles.h"
 #include "framework/outside_library.h"
 #include "framework/prefs.h"

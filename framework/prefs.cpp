@@ -1,6 +1,7 @@
 #include "framework/prefs.h"
 
 #include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/trace.h"
 
 SaverPrefs currentPrefs;

@@ -1,6 +1,9 @@
 // Finds or starts the separate preview program named on the command line and hands back its hosting child.
 // The program is started from the saver's folder or the system folder only.
-#include "framework/framework.h"
+#include "framework/preview_launcher.h"
+
+#include "framework/framework_init.h"
+#include "framework/search_folders.h"
 
 #include <string.h>
 

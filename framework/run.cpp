@@ -2,9 +2,12 @@
 #include "framework/framework.h"
 
 #include "framework/command_line.h"
+#include "framework/config/config.h"
+#include "framework/framework_init.h"
 #include "framework/handles.h"
 #include "framework/password.h"
 #include "framework/prefs.h"
+#include "framework/preview_launcher.h"
 #include "framework/trace.h"
 
 int saverRunning = 0;
@@ -222,21 +225,4 @@ int RunPreviewMode(HWND parent) {
 
 int RunChangePasswordMode(HWND parent) {
     return saverHooks.changePassword ? saverHooks.changePassword(parent) : 2;
-}
-
-void CheckFrameworkResources() {
-    HICON icon = LoadIconA(frameworkInstance, MAKEINTRESOURCEA(199));
-    if (icon) {
-        DestroyIcon(icon);
-        return;
-    }
-    MessageBoxA(nullptr,
-                "You _MUST_ include the Veltrix resources (framework/resources/framework.rc, which "
-                "veltrix_add_saver links into the saver)",
-                "Veltrix", MB_OK);
-}
-
-int LoadFrameworkString(UINT id, char* buffer, int bufferSize) {
-    buffer[0] = '\0';
-    return LoadStringA(frameworkInstance, id, buffer, bufferSize);
 }

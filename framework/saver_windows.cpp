@@ -1,6 +1,7 @@
 // The saver windows: their window classes, the creation record every entry style fills, the full-screen and
 // command-line preview windows of the window-procedure style, and previews in windows of the program's own.
 #include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/monitor/monitor_styles.h"
 
 #include "framework/creation_record.h"

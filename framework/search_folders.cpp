@@ -1,6 +1,8 @@
 // Where the framework looks for the files it starts or opens by name: the program's own folder, then the system
 // folder, then (for help) the Windows help folder. Never the current directory: it is often a folder of documents
 // the user was given, and a file planted there under one of these names would run as part of the saver.
+#include "framework/search_folders.h"
+
 #include "framework/framework.h"
 
 namespace {

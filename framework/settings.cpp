@@ -2,7 +2,7 @@
 // that let the General page's Cancel restore what the user had.
 #include "framework/settings.h"
 
-#include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/handles.h"
 #include "framework/prefs.h"
 #include "framework/stored_number.h"

@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/handles.h"
 #include "framework/prefs.h"
 #include "framework/trace.h"

@@ -1,5 +1,6 @@
 #include "framework/config/config.h"
 #include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/resources/resource_ids.h"
 #include "support/process_runner.h"
 #include "support/veltrix_test.h"

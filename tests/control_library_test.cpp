@@ -2,7 +2,7 @@
 // CustomControlInfoA, and its control created from that description in a dialog laid out in memory. Nothing in
 // this process sets up the framework that the test program links: every class and picture seen here is the
 // library's own.
-#include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/resources/resource_ids.h"
 #include "support/dialog_template.h"

@@ -1,5 +1,5 @@
 #include "framework/credit_flash.h"
-#include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/prefs.h"
 #include "support/picture.h"
 #include "support/veltrix_test.h"

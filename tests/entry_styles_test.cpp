@@ -5,6 +5,8 @@
 // installed; the tests then call the hooks as the run modes and the configuration would.
 #include "framework/config/config.h"
 #include "framework/framework.h"
+#include "framework/framework_init.h"
+#include "framework/password.h"
 #include "framework/prefs.h"
 #include "framework/saver_create_param.h"
 #include "support/allocation_watch.h"

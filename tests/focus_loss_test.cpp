@@ -3,7 +3,7 @@
 // same holds when the password provider faults, or when the lock is set in forms other than the usual ones.
 #include <string>
 
-#include "framework/framework.h"
+#include "framework/veltrix.h"
 #include "support/process_runner.h"
 #include "support/saver_window_fixture.h"
 #include "support/screen_pixels.h"

@@ -1,4 +1,5 @@
-#include "framework/framework.h"
+#include "framework/framework_init.h"
+#include "framework/monitor/monitor.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/prefs.h"
 #include "support/veltrix_test.h"

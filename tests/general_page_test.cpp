@@ -1,5 +1,6 @@
 #include "framework/config/config.h"
-#include "framework/framework.h"
+#include "framework/framework_init.h"
+#include "framework/monitor/monitor.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/settings.h"
 #include "framework/resources/resource_ids.h"

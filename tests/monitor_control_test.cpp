@@ -1,8 +1,9 @@
 // The monitor-picture control in real windows: the size and place it gives itself, what it paints on the screen,
 // the corner menus that real clicks open, the choices that rewrite its style and tell its parent, and the
 // warning about a missing hot-corner agent.
-#include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/monitor/corners.h"
+#include "framework/monitor/monitor.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/resources/resource_ids.h"
 #include "support/process_runner.h"

@@ -1,7 +1,9 @@
 // The monitor control's description for dialog editors, read as an editor reads it: the record, the style table
 // after the call has returned, the default size against a real control, and the two callbacks.
-#include "framework/framework.h"
+#include "framework/framework_init.h"
+#include "framework/monitor/monitor.h"
 #include "framework/monitor/monitor_styles.h"
+#include "framework/veltrix.h"
 #include "support/monitor_description.h"
 #include "support/veltrix_test.h"
 

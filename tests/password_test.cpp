@@ -1,4 +1,4 @@
-#include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/password.h"
 #include "framework/prefs.h"
 #include "framework/saver_state.h"

@@ -1,6 +1,6 @@
 // The preview host inside a monitor control: the dialog that holds a previewing monitor closes without ending its
 // message loop, and the preview's timer thread is stopped before the preview window goes.
-#include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/resources/resource_ids.h"
 #include "support/saver_window_fixture.h"

@@ -1,5 +1,8 @@
 // The run entries and modes inside this process.
+#include "framework/config/config.h"
 #include "framework/framework.h"
+#include "framework/framework_init.h"
+#include "framework/password.h"
 #include "framework/prefs.h"
 #include "support/veltrix_test.h"
 

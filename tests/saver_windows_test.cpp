@@ -1,5 +1,8 @@
+#include "framework/config/config.h"
 #include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/monitor/monitor_styles.h"
+#include "framework/password.h"
 #include "framework/prefs.h"
 #include "framework/saver_create_param.h"
 #include "support/veltrix_test.h"

@@ -1,4 +1,4 @@
-#include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/prefs.h"
 #include "framework/settings.h"
 #include "support/veltrix_test.h"

@@ -3,7 +3,10 @@
 //
 // The test program's own command line names no mode, so an entry's run ends at once and leaves its hooks
 // installed; the tests then call the hooks as the run modes and CreatePreview would.
+#include "framework/config/config.h"
 #include "framework/framework.h"
+#include "framework/framework_init.h"
+#include "framework/password.h"
 #include "framework/prefs.h"
 #include "support/veltrix_test.h"
 

@@ -2,6 +2,8 @@
 #include "framework/config/config.h"
 
 #include "framework/framework.h"
+#include "framework/framework_init.h"
+#include "framework/search_folders.h"
 #include "framework/trace.h"
 #include "framework/resources/resource_ids.h"
 

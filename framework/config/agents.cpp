@@ -2,7 +2,7 @@
 // change sent to the whole system and, through the configuration host, to running savers and previews.
 #include "framework/config/config.h"
 
-#include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/handles.h"
 #include "framework/outside_library.h"
 #include "framework/trace.h"

@@ -1,5 +1,5 @@
-// The configuration units' operations, shared between the dialog host, the General page, the hot-corner agents,
-// About and help.
+// The configuration dialogs and the configuration units' operations, shared between the dialog host, the General
+// page, the hot-corner agents, About and help.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,9 @@
 #include "framework/veltrix.h"
 
 // --- The dialog host and the property sheet (config_host.cpp) ---
+
+int DoConfigDialog(HWND parent, int mode);
+int RunConfigSheet(HWND host, PROPSHEETHEADERA* header);
 
 // The host dialog's creation parameter.
 struct ConfigHostParam {
@@ -38,7 +41,11 @@ LRESULT NotifySettingsChange(SaverSettings* settings, HWND page, int applied);
 // Lets the system's notice of OK reach every window before the program may end, for at most the time given.
 void FinishSystemNotice(DWORD timeoutMs);
 
-// --- Help (about_help.cpp) ---
+// --- About and help (about_help.cpp) ---
+
+int ShowAboutBox(HWND owner);
+INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+int GetFrameworkVersion(char* buffer, int maximum);
 
 // The full path of the help file for a request; false when no name could be found. A file is looked for beside
 // the program, in the system folder and in the Windows help folder, never in the current directory.

@@ -5,6 +5,7 @@
 #include "framework/config/config.h"
 
 #include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/prefs.h"
 #include "framework/trace.h"

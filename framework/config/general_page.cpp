@@ -2,8 +2,9 @@
 // registry at once and announcing it; OK keeps the values, Cancel restores those the page opened with.
 #include "framework/config/config.h"
 
-#include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/monitor/corners.h"
+#include "framework/monitor/monitor.h"
 #include "framework/prefs.h"
 #include "framework/settings.h"
 #include "framework/trace.h"

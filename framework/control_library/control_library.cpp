@@ -2,8 +2,9 @@
 // control's description through the one entry editors look for, and places the control in the dialogs it designs.
 // The library holds the framework's resources itself, since the editor's own executable has none of them, and
 // nothing of a saver's run starts in it.
-#include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/monitor/monitor_styles.h"
+#include "framework/veltrix.h"
 
 // Editors call the entry by its plain name with the stdcall convention of LPFNCCINFOA.
 extern "C" __declspec(dllexport) UINT CALLBACK CustomControlInfoA(LPCCINFOA info);

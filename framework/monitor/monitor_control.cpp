@@ -1,10 +1,12 @@
 // The monitor-picture control: a monitor whose outside is transparent, showing nothing more, a preview host in
 // its screen area, or the four hot-corner marks the user clicks to pick each corner's state. The control keeps
 // no memory of its own: its whole state is its window style; pictures, menus and geometry are the framework's.
-#include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/handles.h"
 #include "framework/monitor/corners.h"
+#include "framework/monitor/monitor.h"
 #include "framework/monitor/monitor_styles.h"
+#include "framework/veltrix.h"
 #include "framework/resources/resource_ids.h"
 
 namespace {

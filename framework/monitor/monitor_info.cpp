@@ -1,7 +1,9 @@
 // The monitor control as a dialog editor sees it: its class, default size and style, and its styles by name.
 // Nothing in a running saver asks for this description.
-#include "framework/framework.h"
+#include "framework/framework_init.h"
+#include "framework/monitor/monitor.h"
 #include "framework/monitor/monitor_styles.h"
+#include "framework/veltrix.h"
 
 #include <string.h>
 

@@ -1,8 +1,11 @@
 #include "support/monitor_dialog.h"
 
 #include "app/saver_window.h"
+#include "framework/config/config.h"
 #include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "framework/monitor/monitor_styles.h"
+#include "framework/password.h"
 #include "support/dialog_template.h"
 
 void UseFractalSaverWindows() {

@@ -1,6 +1,7 @@
 #include "support/saver_window_fixture.h"
 
 #include "framework/framework.h"
+#include "framework/framework_init.h"
 #include "support/pump.h"
 
 LRESULT SaverWindowTest::tickAnswer = passTimerOn;

@@ -1,0 +1,22 @@
+// The monitor control's pictures, corner menus and geometry (made by InitialiseFramework, freed by
+// CloseFramework), and the window procedures of the control and of the preview host in its screen area.
+#pragma once
+
+#include <windows.h>
+#include <custcntl.h>
+
+extern HMENU cornerMenus[4];    // one popup menu per screen corner
+extern RECT cornerRects[4];     // where the corner marks sit on the monitor picture
+extern RECT screenRect;         // the screen area of the monitor picture
+extern HBITMAP monitorBitmap;   // picture and mask side by side
+extern HBITMAP markBitmaps[3];  // corner marks for Default, Now, Never
+extern int monitorWidth, monitorHeight;
+extern int markWidth, markHeight;
+extern int agentPresent;       // the hot-corner agent answered when the General page last opened
+extern int agentWarningShown;  // the monitor control has warned about the missing agent
+
+LRESULT CALLBACK MonitorControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK PreviewHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The dialog editor's style and size callbacks of the monitor control's description.
+BOOL CALLBACK MonitorStyleProc(HWND owner, LPCCSTYLEA style);
+INT CALLBACK MonitorSizeToText(DWORD style, DWORD extendedStyle, HFONT font, LPSTR text);
