@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr LRESULT stopTicks = -1;
-
 bool IsFullScreen(HWND window) {
     return IsFullScreenWindow(window);
 }

@@ -11,7 +11,6 @@ namespace {
 
 constexpr char timerSlotName[] = "PROP_VELTRIXTIMERDATA";
 constexpr DWORD timerStackSize = 4096;
-constexpr LRESULT stopTicks = -1;
 constexpr DWORD queueReadyWaitMs = 5000;
 
 bool IsActive(TimerRecord* record) {
@@ -74,74 +73,89 @@ void AddToTimerThreadList(HANDLE thread) {
     timerThreadList = new TimerThreadNode{thread, timerThreadList};
 }
 
-}  // namespace
+void FreeTimerRecord(TimerRecord* record) {
+    CloseHandle(record->wakeEvent);
+    CloseHandle(record->queueReady);
+    DeleteCriticalSection(&record->lock);
+    delete record;
+}
 
-DWORD WINAPI TimerThread(void* parameter) {
-    TimerRecord* record = static_cast<TimerRecord*>(parameter);
-    HWND window = record->window;
-    // Known while the window is there, for the end its WM_DESTROY would have made if the window goes without one.
-    const DWORD windowThread = GetWindowThreadProcessId(window, nullptr);
-    const bool vanishingEndsTheRun = GetParent(window) && DestroyEndsTheRun(window);
-    // Make our message queue before anyone may post a stop to it: a stop posted to a thread without a queue is
-    // lost, and the thread would tick for ever.
+// What the thread needs of its window to end the run as the window's WM_DESTROY would have, had the window gone
+// without one. Known only while the window is there, so taken at the start.
+struct TickedWindow {
+    HWND window;
+    DWORD thread;
+    bool vanishingEndsTheRun;
+};
+
+TickedWindow TickedWindowOf(HWND window) {
+    return {window, GetWindowThreadProcessId(window, nullptr), GetParent(window) && DestroyEndsTheRun(window)};
+}
+
+// Make our message queue before anyone may post a stop to it: a stop posted to a thread without a queue is lost,
+// and the thread would tick for ever.
+void MakeMessageQueue(TimerRecord* record) {
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
     SetEvent(record->queueReady);
+}
 
-    bool quit = false;
-    bool hadEnough = false;
-    // Once ticks are no longer wanted the only thing left is the WM_QUIT of the stop; wait for it without
-    // spending the processor.
-    bool waitingForQuit = false;
-    while (!quit) {
-        bool fetched = false;
-        if (hadEnough || waitingForQuit) {
-            BOOL result = GetMessageA(&message, nullptr, 0, 0);
-            fetched = result >= 0;
-            if (result <= 0)
-                quit = true;
-        } else {
-            fetched = PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE;
-            if (fetched && message.message == WM_QUIT)
-                quit = true;
-        }
-        if (fetched && message.message != WM_QUIT)
+void EndForVanishedWindow(const TickedWindow& ticked) {
+    TraceLine("Thread: the window has gone without being destroyed, so ending the thread");
+    if (ticked.vanishingEndsTheRun) {
+        TraceLine("Thread: POSTQUITMESSAGE to the window's thread, as its WM_DESTROY would have");
+        PostThreadMessageA(ticked.thread, WM_QUIT, 2, 0);
+    }
+}
+
+// Asks for ticks until they are no longer wanted. Answers true when the stop's WM_QUIT is still to come, false when
+// the thread is to end at once: the WM_QUIT has come already, or the window has gone.
+bool TickUntilStopped(TimerRecord* record, const TickedWindow& ticked) {
+    MSG message;
+    for (;;) {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                return false;
             ReportThreadMessage(message);
-        if (quit || hadEnough || waitingForQuit)
-            continue;
-        if (!IsActive(record)) {
-            waitingForQuit = true;
-            continue;
         }
-
+        if (!IsActive(record))
+            return true;
         DWORD tickStart = GetTickCount();
-        LRESULT answer = SendMessageA(window, SCRINTERNAL_HADENOUGH, 0, 0);
+        LRESULT answer = SendMessageA(ticked.window, SCRINTERNAL_HADENOUGH, 0, 0);
         DWORD tickEnd = GetTickCount();
-        if (answer == 0 && WindowVanished(record, window)) {
-            TraceLine("Thread: the window has gone without being destroyed, so ending the thread");
-            if (vanishingEndsTheRun) {
-                TraceLine("Thread: POSTQUITMESSAGE to the window's thread, as its WM_DESTROY would have");
-                PostThreadMessageA(windowThread, WM_QUIT, 2, 0);
-            }
-            quit = true;
-            continue;
+        if (answer == 0 && WindowVanished(record, ticked.window)) {
+            EndForVanishedWindow(ticked);
+            return false;
         }
         if (answer == 0)
             continue;
         if (answer == stopTicks) {
             TraceLine("Thread: infinite delay specified, so posting a 'had enough'");
-            hadEnough = true;
-            PostMessageA(window, SCRINTERNAL_HADENOUGH, 1, 0);
-            continue;
+            PostMessageA(ticked.window, SCRINTERNAL_HADENOUGH, 1, 0);
+            return true;
         }
         WaitForNextTick(record, tickStart, tickEnd, static_cast<DWORD>(answer));
     }
+}
 
+// Once ticks are no longer wanted the only thing left is the WM_QUIT of the stop; wait for it without spending the
+// processor.
+void WaitForQuit() {
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
+        ReportThreadMessage(message);
+}
+
+}  // namespace
+
+DWORD WINAPI TimerThread(void* parameter) {
+    TimerRecord* record = static_cast<TimerRecord*>(parameter);
+    const TickedWindow ticked = TickedWindowOf(record->window);
+    MakeMessageQueue(record);
+    if (TickUntilStopped(record, ticked))
+        WaitForQuit();
     TraceLine("Thread coming to an end. Deleting threaddata");
-    CloseHandle(record->wakeEvent);
-    CloseHandle(record->queueReady);
-    DeleteCriticalSection(&record->lock);
-    delete record;
+    FreeTimerRecord(record);
     return 0;
 }
 
@@ -172,10 +186,7 @@ void ScrStartTimer(HWND window) {
     record->threadHandle = CreateThread(nullptr, timerStackSize, TimerThread, record, 0, &record->threadId);
     if (!record->threadHandle) {
         SetTimerRecord(window, nullptr);
-        CloseHandle(record->wakeEvent);
-        CloseHandle(record->queueReady);
-        DeleteCriticalSection(&record->lock);
-        delete record;
+        FreeTimerRecord(record);
         return;
     }
     AddToTimerThreadList(record->threadHandle);
