@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <new>
+
 #include "framework/framework.h"
 #include "framework/handles.h"
 #include "framework/prefs.h"
@@ -67,10 +69,11 @@ void ForgetEndedTimerThreads() {
     }
 }
 
-void AddToTimerThreadList(HANDLE thread) {
+void AddToTimerThreadList(TimerThreadNode* node, HANDLE thread) {
     CriticalSectionLock lock(&timerListLock);
     ForgetEndedTimerThreads();
-    timerThreadList = new TimerThreadNode{thread, timerThreadList};
+    *node = TimerThreadNode{thread, timerThreadList};
+    timerThreadList = node;
 }
 
 void FreeTimerRecord(TimerRecord* record) {
@@ -175,7 +178,15 @@ void ScrStartTimer(HWND window) {
         TraceLine("ScrStartTimer: cannot restart, because one was already there!");
         return;
     }
-    TimerRecord* record = new TimerRecord();
+    // Both are had before the thread starts: a thread that is not on the run's list is not waited for at the end.
+    // Without them the window goes on without ticks, as it does when the thread cannot be made.
+    TimerRecord* record = new (std::nothrow) TimerRecord();
+    TimerThreadNode* node = new (std::nothrow) TimerThreadNode();
+    if (!record || !node) {
+        delete record;
+        delete node;
+        return;
+    }
     SetTimerRecord(window, record);
     TraceLine("ScrStartTimer: am able to work with timers!");
     InitializeCriticalSection(&record->lock);
@@ -187,9 +198,10 @@ void ScrStartTimer(HWND window) {
     if (!record->threadHandle) {
         SetTimerRecord(window, nullptr);
         FreeTimerRecord(record);
+        delete node;
         return;
     }
-    AddToTimerThreadList(record->threadHandle);
+    AddToTimerThreadList(node, record->threadHandle);
     SetThreadPriority(record->threadHandle, GetThreadPriority(GetCurrentThread()) - 1);
     // The thread only makes its queue here; it sends nothing to this thread before, so waiting cannot deadlock.
     WaitForSingleObject(record->queueReady, queueReadyWaitMs);
