@@ -11,6 +11,7 @@
 #include "framework/veltrix.h"
 
 #include <memory>
+#include <new>
 
 #ifdef VELTRIX_TEST_MARKERS
 #include "tests/markers/test_markers.h"
@@ -106,6 +107,16 @@ void EndSetUp(SaverWindowState& state, HWND window) {
         DefSaverProc(window, WM_ACTIVATE, WA_INACTIVE, 0);
 }
 
+// The scene's constructor allocates its maps as well: no failure of those may leave the window procedure. Without
+// a scene the window goes on as it does without a device, painting no frames.
+std::unique_ptr<FractalScene> NewScene(const SceneRect& viewRect) {
+    try {
+        return std::make_unique<FractalScene>(viewRect);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 LRESULT OnFirstTick(SaverWindowState& state, HWND window) {
     if (setUpInProgress)
         return framePeriodMs;
@@ -114,7 +125,7 @@ LRESULT OnFirstTick(SaverWindowState& state, HWND window) {
     state.settingUp = true;
     state.switchedAway = false;
     state.fullScreen ? SetUpFullScreen(state, window) : SetUpWindowed(state, window);
-    state.scene.reset(new FractalScene(SceneRectOf(state.framework.viewRect)));
+    state.scene = NewScene(SceneRectOf(state.framework.viewRect));
     setUpInProgress = false;
     // Without a device no frame will ever end the set-up.
     if (!state.framework.device)
@@ -281,7 +292,10 @@ bool IsActivation(UINT message) {
 }
 
 void OnCreate(HWND window) {
-    SaverWindowState* state = new SaverWindowState();
+    // Without a state the window gets the framework's default for everything, as before WM_CREATE.
+    SaverWindowState* state = new (std::nothrow) SaverWindowState();
+    if (!state)
+        return;
     state->fullScreen = GetParent(window) == nullptr;
     SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG>(state));
     InvalidateRect(window, nullptr, FALSE);

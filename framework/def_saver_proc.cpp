@@ -17,19 +17,20 @@
 
 namespace {
 
-constexpr LRESULT stopTicks = -1;
-
 bool IsFullScreen(HWND window) {
     return IsFullScreenWindow(window);
 }
 
-// A saver window without a parent when it is made is the full-screen one, for as long as it lives.
-void DecideKind(HWND window) {
+// A saver window without a parent when it is made is the full-screen one, for as long as it lives. False when it
+// cannot be noted as one: taken for a preview it would close on no input and ask for no password.
+bool DecideKind(HWND window) {
     if (GetParent(window) == nullptr) {
-        NoteFullScreenWindow(window);
+        if (!NoteFullScreenWindow(window))
+            return false;
         WatchDestroyWindow();
     } else
         ForgetFullScreenWindow(window);
+    return true;
 }
 
 const char* TracePrefix(HWND window) {
@@ -65,7 +66,8 @@ void TakeSettings(UINT32 delay, INT32 threshold, INT32 activeConfig) {
 }
 
 LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
-    DecideKind(window);
+    if (!DecideKind(window))
+        return -1;
     TraceFrom(window, "WM_CREATE...");
     {
         SaverSettings settings;

@@ -1,5 +1,6 @@
 #include "framework/saver_state.h"
 
+#include <new>
 #include <vector>
 
 POINT savedCursorPos = {};
@@ -19,9 +20,29 @@ HHOOK destroyHook = nullptr;
 DWORD destroyHookThread = 0;
 std::vector<HWND> windowsBeingDestroyed;
 
+// The lists are kept from window and hook procedures, which no exception may leave.
+bool Remember(std::vector<HWND>& windows, HWND window) {
+    try {
+        windows.push_back(window);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// The hook notes full-screen windows only: with room for each of them it never needs more.
+bool MakeRoomForDestroys() {
+    try {
+        windowsBeingDestroyed.reserve(fullScreenWindows.size());
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 LRESULT CALLBACK DestroyHookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_DESTROYWND && IsFullScreenWindow(reinterpret_cast<HWND>(wParam)))
-        windowsBeingDestroyed.push_back(reinterpret_cast<HWND>(wParam));
+        Remember(windowsBeingDestroyed, reinterpret_cast<HWND>(wParam));
     return CallNextHookEx(destroyHook, code, wParam, lParam);
 }
 
@@ -44,9 +65,12 @@ bool Holds(const std::vector<HWND>& windows, HWND window) {
 
 }  // namespace
 
-void NoteFullScreenWindow(HWND window) {
+bool NoteFullScreenWindow(HWND window) {
     ForgetFullScreenWindow(window);
-    fullScreenWindows.push_back(window);
+    if (Remember(fullScreenWindows, window) && MakeRoomForDestroys())
+        return true;
+    ForgetFullScreenWindow(window);
+    return false;
 }
 
 void ForgetFullScreenWindow(HWND window) {

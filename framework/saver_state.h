@@ -17,7 +17,8 @@ extern int passwordGate;      // lets alwaysPassword / neverPassword decide Need
 // again later, GetParent would answer an owner that another program set with SetWindowLong(GWL_HWNDPARENT), and
 // the saver would close as a preview does, without the password. Kept in this process, where no other program
 // can change it. The timer thread reads it only while it starts, when the window's thread waits for it.
-void NoteFullScreenWindow(HWND window);
+// False when the window could not be noted: it is then no full-screen window, and must not be made.
+bool NoteFullScreenWindow(HWND window);
 void ForgetFullScreenWindow(HWND window);
 bool IsFullScreenWindow(HWND window);
 

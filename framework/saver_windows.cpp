@@ -9,6 +9,8 @@
 #include "framework/saver_create_param.h"
 #include "framework/trace.h"
 
+#include <new>
+
 namespace {
 
 constexpr char saverClassName[] = "KeScreenSaverClass";
@@ -17,7 +19,10 @@ constexpr char saverClassName[] = "KeScreenSaverClass";
 constexpr char windowModeProperty[] = "PROP_VELTRIXWINDOWMODE";
 
 SaverCreateParam* NewCreateParam(INT32 windowMode) {
-    SaverCreateParam* param = new SaverCreateParam();
+    // Without one the window is made all the same; its WM_CREATE finds no parameter, as for a window made elsewhere.
+    SaverCreateParam* param = new (std::nothrow) SaverCreateParam();
+    if (!param)
+        return nullptr;
     param->reserved = 0;
     param->windowMode = windowMode;
     return param;

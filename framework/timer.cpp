@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <new>
+
 #include "framework/framework.h"
 #include "framework/framework_init.h"
 #include "framework/handles.h"
@@ -12,7 +14,6 @@ namespace {
 
 constexpr char timerSlotName[] = "PROP_VELTRIXTIMERDATA";
 constexpr DWORD timerStackSize = 4096;
-constexpr LRESULT stopTicks = -1;
 constexpr DWORD queueReadyWaitMs = 5000;
 
 bool IsActive(TimerRecord* record) {
@@ -69,80 +70,96 @@ void ForgetEndedTimerThreads() {
     }
 }
 
-void AddToTimerThreadList(HANDLE thread) {
+void AddToTimerThreadList(TimerThreadNode* node, HANDLE thread) {
     CriticalSectionLock lock(&timerListLock);
     ForgetEndedTimerThreads();
-    timerThreadList = new TimerThreadNode{thread, timerThreadList};
+    *node = TimerThreadNode{thread, timerThreadList};
+    timerThreadList = node;
+}
+
+void FreeTimerRecord(TimerRecord* record) {
+    CloseHandle(record->wakeEvent);
+    CloseHandle(record->queueReady);
+    DeleteCriticalSection(&record->lock);
+    delete record;
+}
+
+// What the thread needs of its window to end the run as the window's WM_DESTROY would have, had the window gone
+// without one. Known only while the window is there, so taken at the start.
+struct TickedWindow {
+    HWND window;
+    DWORD thread;
+    bool vanishingEndsTheRun;
+};
+
+TickedWindow TickedWindowOf(HWND window) {
+    return {window, GetWindowThreadProcessId(window, nullptr), GetParent(window) && DestroyEndsTheRun(window)};
+}
+
+// Make our message queue before anyone may post a stop to it: a stop posted to a thread without a queue is lost,
+// and the thread would tick for ever.
+void MakeMessageQueue(TimerRecord* record) {
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    SetEvent(record->queueReady);
+}
+
+void EndForVanishedWindow(const TickedWindow& ticked) {
+    TraceLine("Thread: the window has gone without being destroyed, so ending the thread");
+    if (ticked.vanishingEndsTheRun) {
+        TraceLine("Thread: POSTQUITMESSAGE to the window's thread, as its WM_DESTROY would have");
+        PostThreadMessageA(ticked.thread, WM_QUIT, 2, 0);
+    }
+}
+
+// Asks for ticks until they are no longer wanted. Answers true when the stop's WM_QUIT is still to come, false when
+// the thread is to end at once: the WM_QUIT has come already, or the window has gone.
+bool TickUntilStopped(TimerRecord* record, const TickedWindow& ticked) {
+    MSG message;
+    for (;;) {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                return false;
+            ReportThreadMessage(message);
+        }
+        if (!IsActive(record))
+            return true;
+        DWORD tickStart = GetTickCount();
+        LRESULT answer = SendMessageA(ticked.window, SCRINTERNAL_HADENOUGH, 0, 0);
+        DWORD tickEnd = GetTickCount();
+        if (answer == 0 && WindowVanished(record, ticked.window)) {
+            EndForVanishedWindow(ticked);
+            return false;
+        }
+        if (answer == 0)
+            continue;
+        if (answer == stopTicks) {
+            TraceLine("Thread: infinite delay specified, so posting a 'had enough'");
+            PostMessageA(ticked.window, SCRINTERNAL_HADENOUGH, 1, 0);
+            return true;
+        }
+        WaitForNextTick(record, tickStart, tickEnd, static_cast<DWORD>(answer));
+    }
+}
+
+// Once ticks are no longer wanted the only thing left is the WM_QUIT of the stop; wait for it without spending the
+// processor.
+void WaitForQuit() {
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
+        ReportThreadMessage(message);
 }
 
 }  // namespace
 
 DWORD WINAPI TimerThread(void* parameter) {
     TimerRecord* record = static_cast<TimerRecord*>(parameter);
-    HWND window = record->window;
-    // Known while the window is there, for the end its WM_DESTROY would have made if the window goes without one.
-    const DWORD windowThread = GetWindowThreadProcessId(window, nullptr);
-    const bool vanishingEndsTheRun = GetParent(window) && DestroyEndsTheRun(window);
-    // Make our message queue before anyone may post a stop to it: a stop posted to a thread without a queue is
-    // lost, and the thread would tick for ever.
-    MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    SetEvent(record->queueReady);
-
-    bool quit = false;
-    bool hadEnough = false;
-    // Once ticks are no longer wanted the only thing left is the WM_QUIT of the stop; wait for it without
-    // spending the processor.
-    bool waitingForQuit = false;
-    while (!quit) {
-        bool fetched = false;
-        if (hadEnough || waitingForQuit) {
-            BOOL result = GetMessageA(&message, nullptr, 0, 0);
-            fetched = result >= 0;
-            if (result <= 0)
-                quit = true;
-        } else {
-            fetched = PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE;
-            if (fetched && message.message == WM_QUIT)
-                quit = true;
-        }
-        if (fetched && message.message != WM_QUIT)
-            ReportThreadMessage(message);
-        if (quit || hadEnough || waitingForQuit)
-            continue;
-        if (!IsActive(record)) {
-            waitingForQuit = true;
-            continue;
-        }
-
-        DWORD tickStart = GetTickCount();
-        LRESULT answer = SendMessageA(window, SCRINTERNAL_HADENOUGH, 0, 0);
-        DWORD tickEnd = GetTickCount();
-        if (answer == 0 && WindowVanished(record, window)) {
-            TraceLine("Thread: the window has gone without being destroyed, so ending the thread");
-            if (vanishingEndsTheRun) {
-                TraceLine("Thread: POSTQUITMESSAGE to the window's thread, as its WM_DESTROY would have");
-                PostThreadMessageA(windowThread, WM_QUIT, 2, 0);
-            }
-            quit = true;
-            continue;
-        }
-        if (answer == 0)
-            continue;
-        if (answer == stopTicks) {
-            TraceLine("Thread: infinite delay specified, so posting a 'had enough'");
-            hadEnough = true;
-            PostMessageA(window, SCRINTERNAL_HADENOUGH, 1, 0);
-            continue;
-        }
-        WaitForNextTick(record, tickStart, tickEnd, static_cast<DWORD>(answer));
-    }
-
+    const TickedWindow ticked = TickedWindowOf(record->window);
+    MakeMessageQueue(record);
+    if (TickUntilStopped(record, ticked))
+        WaitForQuit();
     TraceLine("Thread coming to an end. Deleting threaddata");
-    CloseHandle(record->wakeEvent);
-    CloseHandle(record->queueReady);
-    DeleteCriticalSection(&record->lock);
-    delete record;
+    FreeTimerRecord(record);
     return 0;
 }
 
@@ -162,7 +179,15 @@ void ScrStartTimer(HWND window) {
         TraceLine("ScrStartTimer: cannot restart, because one was already there!");
         return;
     }
-    TimerRecord* record = new TimerRecord();
+    // Both are had before the thread starts: a thread that is not on the run's list is not waited for at the end.
+    // Without them the window goes on without ticks, as it does when the thread cannot be made.
+    TimerRecord* record = new (std::nothrow) TimerRecord();
+    TimerThreadNode* node = new (std::nothrow) TimerThreadNode();
+    if (!record || !node) {
+        delete record;
+        delete node;
+        return;
+    }
     SetTimerRecord(window, record);
     TraceLine("ScrStartTimer: am able to work with timers!");
     InitializeCriticalSection(&record->lock);
@@ -173,13 +198,11 @@ void ScrStartTimer(HWND window) {
     record->threadHandle = CreateThread(nullptr, timerStackSize, TimerThread, record, 0, &record->threadId);
     if (!record->threadHandle) {
         SetTimerRecord(window, nullptr);
-        CloseHandle(record->wakeEvent);
-        CloseHandle(record->queueReady);
-        DeleteCriticalSection(&record->lock);
-        delete record;
+        FreeTimerRecord(record);
+        delete node;
         return;
     }
-    AddToTimerThreadList(record->threadHandle);
+    AddToTimerThreadList(node, record->threadHandle);
     SetThreadPriority(record->threadHandle, GetThreadPriority(GetCurrentThread()) - 1);
     // The thread only makes its queue here; it sends nothing to this thread before, so waiting cannot deadlock.
     WaitForSingleObject(record->queueReady, queueReadyWaitMs);

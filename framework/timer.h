@@ -13,6 +13,9 @@ struct TimerRecord {
     HANDLE queueReady;      // signalled once the thread has a message queue, so no stop can be lost
 };
 
+// The window's answer to a tick request when it wants no more ticks.
+constexpr LRESULT stopTicks = -1;
+
 void CreateTimerSlot(HWND window);
 void FreeTimerSlot(HWND window);
 void SetTimerRecord(HWND window, TimerRecord* record);

@@ -16,9 +16,14 @@ size_t watchedSize = 0;
 void* liveBlocks[slotCount];
 void* freedBlocks[slotCount];
 int doubleFrees = 0;
+volatile DWORD failingThread = 0;
 
 bool Watching() {
     return watchingThread != 0 && watchingThread == GetCurrentThreadId();
+}
+
+bool Failing() {
+    return failingThread != 0 && failingThread == GetCurrentThreadId();
 }
 
 bool TakeFrom(void** blocks, void* block) {
@@ -65,10 +70,18 @@ int DoubleFrees() {
     return doubleFrees;
 }
 
+FailingAllocations::FailingAllocations() {
+    failingThread = GetCurrentThreadId();
+}
+
+FailingAllocations::~FailingAllocations() {
+    failingThread = 0;
+}
+
 }  // namespace AllocationWatch
 
 void* operator new(size_t size) {
-    void* block = malloc(size ? size : 1);
+    void* block = Failing() ? nullptr : malloc(size ? size : 1);
     if (!block)
         throw std::bad_alloc();
     if (Watching() && size == watchedSize) {
@@ -76,6 +89,14 @@ void* operator new(size_t size) {
         PutInto(liveBlocks, block);
     }
     return block;
+}
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void operator delete(void* block) noexcept {

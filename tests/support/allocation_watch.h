@@ -10,4 +10,14 @@ void Start(size_t size);  // from now on, allocations of this size on this threa
 void Stop();
 int Live();         // watched allocations not freed yet
 int DoubleFrees();  // frees of a watched allocation that had already been freed (the second free is skipped)
+
+// While one lives, every C++ allocation of the constructing thread fails, as when the heap is exhausted: operator
+// new throws std::bad_alloc and its nothrow form answers null. Other threads allocate as usual.
+class FailingAllocations {
+public:
+    FailingAllocations();
+    ~FailingAllocations();
+    FailingAllocations(const FailingAllocations&) = delete;
+    FailingAllocations& operator=(const FailingAllocations&) = delete;
+};
 }  // namespace AllocationWatch
