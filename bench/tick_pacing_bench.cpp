@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/framework.h"
+#include "support/framework_state.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ LRESULT CALLBACK PacedSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 int main() {
     EnsureInitialised();
-    InitializeCriticalSection(&timerListLock);
+    PrepareTimerList();
     QueryPerformanceFrequency(&frequency);
     WNDCLASSEXA saverClass = {};
     saverClass.cbSize = sizeof saverClass;

@@ -79,7 +79,7 @@ TEST_F(FrameworkResources, BothMonitorClassesAreGlobalClasses) {
 
 TEST_F(FrameworkResources, ClosingFreesEverythingForGood) {
     ApplyDefaultPrefs();
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     EnsureInitialised();
     EXPECT_TRUE(traces.Contains("Veltrix: succesfully registered controls"));
     CloseFramework();
@@ -115,7 +115,7 @@ TEST_F(FrameworkResources, FailedMonitorClassLeavesTheSecondUnregistered) {
     taken.lpszClassName = MONITOR_CLASS;
     ASSERT_TRUE(RegisterClassExA(&taken));
     ApplyDefaultPrefs();
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     MessageBoxes::ExpectBoxes();
     EnsureInitialised();
     EXPECT_EQ(frameworkInitialised, 1);
@@ -128,7 +128,7 @@ TEST_F(FrameworkResources, FailedMonitorClassLeavesTheSecondUnregistered) {
 
 TEST_F(FrameworkResources, UnregisteringWhatIsGoneIsReported) {
     EnsureInitialised();
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     MessageBoxes::ExpectBoxes();
     UnregisterClassA(MONITOR_WINDOW_CLASS, frameworkInstance);
     CloseFramework();

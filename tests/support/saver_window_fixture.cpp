@@ -1,6 +1,7 @@
 #include "support/saver_window_fixture.h"
 
 #include "framework/framework.h"
+#include "support/framework_state.h"
 #include "support/pump.h"
 
 LRESULT SaverWindowTest::tickAnswer = passTimerOn;
@@ -23,8 +24,7 @@ LRESULT CALLBACK TestSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 void SaverWindowTest::SetUp() {
     EnsureInitialised();
-    InitializeCriticalSection(&timerListLock);
-    timerThreadList = nullptr;
+    PrepareTimerList();
     tickAnswer = passTimerOn;
     ticks = 0;
     WNDCLASSEXA saverClass = {};
