@@ -111,6 +111,14 @@ protected:
         return saver;
     }
     static HWND FlashOf(HWND saver) { return FindWindowExA(saver, nullptr, "ScrFlash", nullptr); }
+    // Shows the credit over the saver window and watches the flash it made; none when no flash was made.
+    static HWND ShowWatchedFlash(HWND saver) {
+        ShowCreditFlash(saver);
+        HWND flash = FlashOf(saver);
+        if (flash)
+            Watch(flash);
+        return flash;
+    }
     std::vector<HWND> savers;
 };
 
@@ -269,10 +277,8 @@ class CreditFlashEnd : public CreditFlash, public ::testing::WithParamInterface<
 
 TEST_P(CreditFlashEnd, GoesAndFreesItsData) {
     HWND saver = MakeSaverWindow();
-    ShowCreditFlash(saver);
-    HWND flash = FlashOf(saver);
+    HWND flash = ShowWatchedFlash(saver);
     ASSERT_NE(flash, nullptr);
-    Watch(flash);
     GetParam().end(saver, flash);
     EXPECT_EQ(watch.closed, GetParam().closed);
     EXPECT_TRUE(watch.destroyed);
@@ -289,10 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CreditFlash, ClicksOnTheBoxGoToItNotToTheSaver) {
     HWND saver = MakeSaverWindow();
-    ShowCreditFlash(saver);
-    HWND flash = FlashOf(saver);
+    HWND flash = ShowWatchedFlash(saver);
     ASSERT_NE(flash, nullptr);
-    Watch(flash);
     saverButtons.clear();
     RECT rect = RectInParent(flash);
     POINT inSaver = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
