@@ -14,6 +14,7 @@
 #include "app/d3d/d3d_framework.h"
 #include "app/saver_window.h"
 #include "framework/framework.h"
+#include "support/framework_state.h"
 #include "support/monitor_dialog.h"
 #include "support/process_resources.h"
 #include "support/pump.h"
@@ -54,7 +55,7 @@ bool PreviewRound() {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? atoi(argv[1]) : 1000;
-    InitializeCriticalSection(&timerListLock);
+    PrepareTimerList();
     UseFractalSaverWindows();
 
     for (int round = 0; round < warmingRounds; ++round) PreviewRound();

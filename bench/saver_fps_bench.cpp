@@ -11,6 +11,7 @@
 
 #include "app/saver_window.h"
 #include "framework/framework.h"
+#include "support/framework_state.h"
 #include "stopwatch.h"
 
 namespace {
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     SaverPrefs* prefs = ScrGetPrefs();
     prefs->debugTrace = 0;
     ScrSetPrefs(prefs);
-    InitializeCriticalSection(&timerListLock);
+    PrepareTimerList();
     programInstance = GetModuleHandleA(nullptr);
     RegisterSaverClass(programInstance, CountingSaverProc);
 

@@ -8,6 +8,7 @@
 
 #include "framework/framework.h"
 #include "framework/framework_init.h"
+#include "support/framework_state.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ LRESULT CALLBACK PacedSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 int main() {
     EnsureInitialised();
-    InitializeCriticalSection(&timerListLock);
+    PrepareTimerList();
     QueryPerformanceFrequency(&frequency);
     WNDCLASSEXA saverClass = {};
     saverClass.cbSize = sizeof saverClass;

@@ -3,7 +3,6 @@
 #include "framework/framework_init.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/password.h"
-#include "framework/prefs.h"
 #include "framework/saver_state.h"
 #include "framework/resources/resource_ids.h"
 #include "support/config_sheet.h"
@@ -112,7 +111,7 @@ protected:
 };
 
 TEST_F(ConfigSheet, OpensTheSheetWithItsGeneralPageOverAHiddenHost) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     HWND owner = MakeOwner();
     HWND sheetSeen = nullptr;
     {
@@ -274,7 +273,7 @@ TEST_F(ConfigSheet, TheSubclassPutsTheOwnProcedureBackAtDestroy) {
 }
 
 TEST_F(ConfigSheet, NoAboutMenuLeavesTheSystemMenuAndTheProcedureAlone) {
-    currentPrefs.noAboutMenu = 1;
+    prefs.Set(&SaverPrefs::noAboutMenu, 1);
     SheetDriver driver([](HWND sheet) {
         char text[100] = "";
         EXPECT_EQ(GetMenuStringA(GetSystemMenu(sheet, FALSE), IDS_ABOUT_MENU_ITEM, text, sizeof text, MF_BYCOMMAND), 0);
@@ -316,7 +315,7 @@ TEST_F(ConfigSheet, NoticesGoToTheRunningSaverInActiveConfigurationAndToPreviews
     for (const RoutingCase& test : cases) {
         SCOPED_TRACE(test.name);
         received.clear();
-        currentPrefs.noMonitorNotify = test.noMonitorNotify;
+        prefs.Set(&SaverPrefs::noMonitorNotify, test.noMonitorNotify);
         SettingsNotice notice = {pageLike, test.code, &snapshot};
         {
             SheetDriver driver([&](HWND sheet) {
@@ -426,7 +425,7 @@ TEST_F(ConfigSheetWithProgramResources, AProgramsOwnAboutBoxGetsTheVersion) {
 class ActiveConfigurationSheet : public SaverWindowTest {};
 
 TEST_F(ActiveConfigurationSheet, TheRunningSaverTakesTheNewThresholdAndClosesByIt) {
-    currentPrefs.allowActiveConfig = 1;
+    prefs.Set(&SaverPrefs::allowActiveConfig, 1);
     SetRegistryDword(screenSaversKey, "Active Config", 1);
     SetRegistryDword(screenSaversKey, "Mouse Threshold Index", 1);  // "Normal", 200 pixels
     SetRegistryDword(screenSaversKey, "Mouse Threshold", 200);

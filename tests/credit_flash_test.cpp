@@ -111,6 +111,14 @@ protected:
         return saver;
     }
     static HWND FlashOf(HWND saver) { return FindWindowExA(saver, nullptr, "ScrFlash", nullptr); }
+    // Shows the credit over the saver window and watches the flash it made; none when no flash was made.
+    static HWND ShowWatchedFlash(HWND saver) {
+        ShowCreditFlash(saver);
+        HWND flash = FlashOf(saver);
+        if (flash)
+            Watch(flash);
+        return flash;
+    }
     std::vector<HWND> savers;
 };
 
@@ -218,24 +226,6 @@ TEST_F(CreditFlash, PaintsTheCreditCentredInItsColour) {
     EXPECT_NEAR(shownInk.bottom, expectedInk.bottom, 1);
 }
 
-TEST_F(CreditFlash, ClosesItselfOnItsTimerAndFreesItsData) {
-    HWND saver = MakeSaverWindow();
-    ShowCreditFlash(saver);
-    HWND flash = FlashOf(saver);
-    ASSERT_NE(flash, nullptr);
-    Watch(flash);
-    PumpMessages();
-    EXPECT_TRUE(IsWindow(flash));
-    EXPECT_NE(GetWindowLongA(flash, GWL_USERDATA), 0);
-
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(flash); }, 20000));
-    EXPECT_TRUE(watch.closed);
-    EXPECT_TRUE(watch.destroyed);
-    EXPECT_NE(watch.userDataBeforeDestroy, 0);
-    EXPECT_EQ(watch.userDataAfterDestroy, 0);
-    EXPECT_TRUE(IsWindow(saver));
-}
-
 // A saver busy setting up its display does not let the flash paint; the flash's time starts when it is first seen.
 TEST_F(CreditFlash, CountsItsTimeFromItsFirstPaint) {
     HWND saver = MakeSaverWindow();
@@ -249,28 +239,64 @@ TEST_F(CreditFlash, CountsItsTimeFromItsFirstPaint) {
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(flash); }, 20000));
 }
 
-TEST_F(CreditFlash, GoesWithItsSaverWindow) {
-    HWND saver = MakeSaverWindow();
-    ShowCreditFlash(saver);
-    HWND flash = FlashOf(saver);
-    ASSERT_NE(flash, nullptr);
-    Watch(flash);
+// The two ways a flash ends: each frees its data on the way out, only its own timer closes it first.
+struct FlashEnd {
+    const char* name;
+    void (*end)(HWND saver, HWND flash);  // ends the flash, checking what it sees on the way
+    bool closed;                          // the flash was sent WM_CLOSE
+    void (*after)(HWND saver);            // what is checked once it has gone
+};
+
+void PrintTo(const FlashEnd& test, std::ostream* out) {
+    *out << test.name;
+}
+
+void WaitForTheTimer(HWND, HWND flash) {
+    PumpQueuedMessages();
+    EXPECT_TRUE(IsWindow(flash));
+    EXPECT_NE(GetWindowLongA(flash, GWL_USERDATA), 0);
+
+    EXPECT_TRUE(PumpMessagesUntil([&] { return !IsWindow(flash); }, 20000));
+}
+
+void SaverStays(HWND saver) {
+    EXPECT_TRUE(IsWindow(saver));
+}
+
+void DestroyTheSaver(HWND saver, HWND flash) {
     DestroyWindow(saver);
     EXPECT_FALSE(IsWindow(flash));
+}
+
+void NothingArrivesLater(HWND) {
+    // Its timer went with it: nothing arrives for it later.
+    PumpMessagesUntil([] { return false; }, 200);
+}
+
+class CreditFlashEnd : public CreditFlash, public ::testing::WithParamInterface<FlashEnd> {};
+
+TEST_P(CreditFlashEnd, GoesAndFreesItsData) {
+    HWND saver = MakeSaverWindow();
+    HWND flash = ShowWatchedFlash(saver);
+    ASSERT_NE(flash, nullptr);
+    GetParam().end(saver, flash);
+    EXPECT_EQ(watch.closed, GetParam().closed);
     EXPECT_TRUE(watch.destroyed);
-    EXPECT_FALSE(watch.closed);
     EXPECT_NE(watch.userDataBeforeDestroy, 0);
     EXPECT_EQ(watch.userDataAfterDestroy, 0);
-    // Its timer went with it: nothing arrives for it later.
-    PumpUntil([] { return false; }, 200);
+    GetParam().after(saver);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, CreditFlashEnd,
+    ::testing::Values(FlashEnd{"ClosesItselfOnItsTimer", WaitForTheTimer, true, SaverStays},
+                      FlashEnd{"GoesWithItsSaverWindow", DestroyTheSaver, false, NothingArrivesLater}),
+    [](const ::testing::TestParamInfo<FlashEnd>& info) { return std::string(info.param.name); });
 
 TEST_F(CreditFlash, ClicksOnTheBoxGoToItNotToTheSaver) {
     HWND saver = MakeSaverWindow();
-    ShowCreditFlash(saver);
-    HWND flash = FlashOf(saver);
+    HWND flash = ShowWatchedFlash(saver);
     ASSERT_NE(flash, nullptr);
-    Watch(flash);
     saverButtons.clear();
     RECT rect = RectInParent(flash);
     POINT inSaver = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};

@@ -1,6 +1,5 @@
 #include "framework/framework.h"
 #include "framework/monitor/monitor_styles.h"
-#include "framework/prefs.h"
 #include "framework/saver_state.h"
 #include "framework/timer.h"
 #include "support/process_runner.h"
@@ -41,7 +40,7 @@ TEST_P(SaverInput, FullScreenClosesOnInputAndEndsTheRunWithTwo) {
 }
 
 TEST_P(SaverInput, DebugWindowClosesOnlyOnKeysAndButtons) {
-    currentPrefs.debugWindow = 1;
+    prefs.Set(&SaverPrefs::debugWindow, 1);
     HWND saver = MakeFullScreen();
     PumpFor(50);
     SendMessageA(saver, GetParam().message, GetParam().wParam, 0);
@@ -143,7 +142,7 @@ TEST_F(SaverWindowBehaviour, ThresholdsNoMovementExceedsNeverClose) {
 }
 
 TEST_F(SaverWindowBehaviour, TracesEveryStepOfAClose) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     HWND saver = MakeFullScreen();
     PumpFor(50);
     SendMessageA(saver, WM_KEYUP, 'A', 0);
@@ -163,7 +162,7 @@ TEST_F(SaverWindowBehaviour, TracesEveryStepOfAClose) {
 }
 
 TEST_F(SaverWindowBehaviour, ActiveDialogDropsCloseRequests) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     HWND saver = MakeFullScreen();
     PumpFor(50);
     EXPECT_EQ(SendMessageA(saver, SCRM_DIALOGACTIVE, 1, 0), 0);
@@ -194,7 +193,7 @@ TEST_F(SaverWindowBehaviour, SystemCommandsThatWouldStartOrCloseAreSwallowed) {
 }
 
 TEST_F(SaverWindowBehaviour, DebugWindowLetsTheCloseCommandThrough) {
-    currentPrefs.debugWindow = 1;
+    prefs.Set(&SaverPrefs::debugWindow, 1);
     HWND saver = MakeFullScreen();
     PumpFor(50);
     SendMessageA(saver, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -208,7 +207,7 @@ TEST_F(SaverWindowBehaviour, CursorIsHiddenOnlyOverTheFullScreenSaver) {
     HWND preview = MakePreview();
     SendMessageA(preview, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview), HTCLIENT);
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
-    currentPrefs.debugWindow = 1;
+    prefs.Set(&SaverPrefs::debugWindow, 1);
     SendMessageA(saver, WM_SETCURSOR, reinterpret_cast<WPARAM>(saver), HTCLIENT);
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 }
@@ -245,7 +244,7 @@ TEST_F(SaverWindowBehaviour, SettingsChangeReachesOnlyTheFullScreenSaver) {
 }
 
 TEST_F(SaverWindowBehaviour, UnansweredTimerStopsAfterOneTick) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     tickAnswer = passTimerOn;
     HWND saver = MakeFullScreen();
     ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
@@ -266,8 +265,8 @@ TEST_F(SaverWindowBehaviour, UnansweredTimerStopsAfterOneTick) {
 }
 
 TEST_F(SaverWindowBehaviour, StopRequestWithoutARecordIsReported) {
-    currentPrefs.debugTrace = 1;
-    currentPrefs.noTimers = 0;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
+    prefs.Set(&SaverPrefs::noTimers, 0);
     MessageBoxes::ExpectBoxes();
     HWND preview = MakePreview();
     // No thread has started yet for this window: its start request is still queued.
@@ -285,8 +284,8 @@ namespace {
 class ActiveConfiguration : public SaverWindowTest {};
 
 TEST_F(ActiveConfiguration, AllowedKeysOpenTheConfigurationOverTheSaver) {
-    currentPrefs.debugTrace = 1;
-    currentPrefs.allowActiveConfig = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
+    prefs.Set(&SaverPrefs::allowActiveConfig, 1);
     SetRegistryDword(screenSaversKey, "Active Config", 1);
     HWND saver = MakeFullScreen();
     PumpFor(50);
@@ -330,8 +329,8 @@ TEST_F(ActiveConfiguration, AllowedKeysOpenTheConfigurationOverTheSaver) {
 }
 
 TEST_F(ActiveConfiguration, UserSettingOffMakesTheKeysClose) {
-    currentPrefs.debugTrace = 1;
-    currentPrefs.allowActiveConfig = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
+    prefs.Set(&SaverPrefs::allowActiveConfig, 1);
     SetRegistryDword(screenSaversKey, "Active Config", 0);
     HWND saver = MakeFullScreen();
     PumpFor(50);
@@ -341,7 +340,7 @@ TEST_F(ActiveConfiguration, UserSettingOffMakesTheKeysClose) {
 }
 
 TEST_F(ActiveConfiguration, SettingsChangeCanTurnItOn) {
-    currentPrefs.allowActiveConfig = 1;
+    prefs.Set(&SaverPrefs::allowActiveConfig, 1);
     HWND saver = MakeFullScreen();
     PumpFor(50);
     SettingsSnapshot snapshot = {24, {0, 0, 0, 0}, 0, 0, 60, 1};

@@ -7,7 +7,6 @@
 #include "framework/framework.h"
 #include "framework/framework_init.h"
 #include "framework/password.h"
-#include "framework/prefs.h"
 #include "framework/saver_create_param.h"
 #include "support/allocation_watch.h"
 #include "support/config_sheet.h"
@@ -271,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, CreationRecord,
 TEST_P(CreationRecord, HoldsTheModesGeometryAndANewParameterThatIsFreedWhenNoWindowTakesIt) {
     const RecordCase& test = GetParam();
     InstallCallbacks();
-    currentPrefs.debugWindow = test.debugWindow;
+    prefs.Set(&SaverPrefs::debugWindow, test.debugWindow);
     HWND parent = MakeParent(170, 110);
     const bool fullScreen = test.windowMode == saverWindowFullScreen;
     AllocationWatch::Start(sizeof(SaverCreateParam));
@@ -330,7 +329,7 @@ TEST_F(EntryStyles, AWindowMadeFromTheRecordTakesItsParameterOnce) {
 
 TEST_F(EntryStyles, WithoutACreationCallbackTheFrameworkMakesTheWindowFromTheRecord) {
     InstallCallbacks(nullptr, nullptr, nullptr, nullptr);
-    currentPrefs.debugWindow = 1;
+    prefs.Set(&SaverPrefs::debugWindow, 1);
     HWND parent = MakeParent(150, 100);
     const struct {
         HWND window;
@@ -422,7 +421,7 @@ HWND CreateForMode(INT32 windowMode, HWND parent) {
 
 TEST_P(HostCreation, AsksInItsOrderThenMakesTheWindowItselfWhenTheHostLeavesThemAll) {
     const HostOrderCase& test = GetParam();
-    currentPrefs.debugWindow = 1;
+    prefs.Set(&SaverPrefs::debugWindow, 1);
     InstallHost();
     HWND parent = MakeParent();
     HWND made = Keep(CreateForMode(test.windowMode, parent));
@@ -441,7 +440,7 @@ TEST_P(HostCreation, AsksInItsOrderThenMakesTheWindowItselfWhenTheHostLeavesThem
 
 TEST_P(HostCreation, AHostAnsweringOnlyCreateWindowMakesTheWindow) {
     const HostOrderCase& test = GetParam();
-    currentPrefs.debugWindow = 1;
+    prefs.Set(&SaverPrefs::debugWindow, 1);
     InstallHost();
     hostAnswersTo = SCRM_HOST_CREATEWINDOW;
     hostMaking = Making::FromRecord;
@@ -551,7 +550,7 @@ protected:
             }
             case Dialog::ChangePassword: {
                 // The framework's change refuses with a box when the saver never asks for a password.
-                currentPrefs.neverPassword = 1;
+                prefs.Set(&SaverPrefs::neverPassword, 1);
                 MessageBoxes::ExpectBoxes(IDOK);
                 int result = saverHooks.changePassword(owner);
                 *defaultShown = MessageBoxes::Recorded().size() == 1;

@@ -80,7 +80,7 @@ TEST_F(FrameworkResources, BothMonitorClassesAreGlobalClasses) {
 
 TEST_F(FrameworkResources, ClosingFreesEverythingForGood) {
     ApplyDefaultPrefs();
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     EnsureInitialised();
     EXPECT_TRUE(traces.Contains("Veltrix: succesfully registered controls"));
     CloseFramework();
@@ -116,7 +116,7 @@ TEST_F(FrameworkResources, FailedMonitorClassLeavesTheSecondUnregistered) {
     taken.lpszClassName = MONITOR_CLASS;
     ASSERT_TRUE(RegisterClassExA(&taken));
     ApplyDefaultPrefs();
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     MessageBoxes::ExpectBoxes();
     EnsureInitialised();
     EXPECT_EQ(frameworkInitialised, 1);
@@ -129,7 +129,7 @@ TEST_F(FrameworkResources, FailedMonitorClassLeavesTheSecondUnregistered) {
 
 TEST_F(FrameworkResources, UnregisteringWhatIsGoneIsReported) {
     EnsureInitialised();
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     MessageBoxes::ExpectBoxes();
     UnregisterClassA(MONITOR_WINDOW_CLASS, frameworkInstance);
     CloseFramework();

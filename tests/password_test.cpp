@@ -1,6 +1,5 @@
 #include "framework/framework_init.h"
 #include "framework/password.h"
-#include "framework/prefs.h"
 #include "framework/saver_state.h"
 #include "support/process_runner.h"
 #include "support/veltrix_test.h"
@@ -170,8 +169,8 @@ TEST_F(PasswordNeed, PreferencesDecideOnlyWhileTheGateIsSet) {
     for (const GateCase& test : cases) {
         SCOPED_TRACE(test.label);
         passwordGate = test.gate;
-        currentPrefs.alwaysPassword = test.alwaysPassword;
-        currentPrefs.neverPassword = test.neverPassword;
+        prefs.Set(&SaverPrefs::alwaysPassword, test.alwaysPassword);
+        prefs.Set(&SaverPrefs::neverPassword, test.neverPassword);
         passwordDelay = test.delay;
         SetUsePassword(test.usePassword);
         StartedAgo(0);

@@ -3,7 +3,6 @@
 #include "framework/framework.h"
 #include "framework/framework_init.h"
 #include "framework/password.h"
-#include "framework/prefs.h"
 #include "support/veltrix_test.h"
 
 namespace {
@@ -55,22 +54,13 @@ DWORD WINAPI EndSoon(void*) {
     return 0;
 }
 
-// Lists a thread as the timer code does; the list closes the handle it is given, the test keeps the original.
-void AddTimerThread(HANDLE thread) {
-    HANDLE listed = nullptr;
-    DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &listed, 0, FALSE, DUPLICATE_SAME_ACCESS);
-    EnterCriticalSection(&timerListLock);
-    timerThreadList = new TimerThreadNode{listed, timerThreadList};
-    LeaveCriticalSection(&timerListLock);
-}
-
 TEST_F(RunEntry, WaitsForTimerThreadsThatEnd) {
-    currentPrefs.debugTrace = 1;
-    InitializeCriticalSection(&timerListLock);
+    prefs.Set(&SaverPrefs::debugTrace, 1);
+    PrepareTimerList();
     HANDLE threads[2] = {CreateThread(nullptr, 0, EndSoon, nullptr, 0, nullptr),
                          CreateThread(nullptr, 0, EndSoon, nullptr, 0, nullptr)};
-    AddTimerThread(threads[0]);
-    AddTimerThread(threads[1]);
+    ListTimerThread(threads[0]);
+    ListTimerThread(threads[1]);
     WaitForTimerThreads();
     EXPECT_EQ(timerThreadList, nullptr);
     EXPECT_FALSE(traces.Contains("Not all threads have terminated!"));
@@ -79,11 +69,11 @@ TEST_F(RunEntry, WaitsForTimerThreadsThatEnd) {
 }
 
 TEST_F(RunEntry, WaitsForMoreThreadsThanOneSystemWaitTakes) {
-    InitializeCriticalSection(&timerListLock);
+    PrepareTimerList();
     std::vector<HANDLE> threads;
     for (int index = 0; index < MAXIMUM_WAIT_OBJECTS + 6; ++index) {
         threads.push_back(CreateThread(nullptr, 0, EndSoon, nullptr, 0, nullptr));
-        AddTimerThread(threads.back());
+        ListTimerThread(threads.back());
     }
     WaitForTimerThreads();
     EXPECT_EQ(timerThreadList, nullptr);
@@ -92,12 +82,12 @@ TEST_F(RunEntry, WaitsForMoreThreadsThanOneSystemWaitTakes) {
 
 TEST_F(RunEntry, ReportsThreadsStillRunningAfterTenSeconds) {
     EnsureInitialised();
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     MessageBoxes::ExpectBoxes();
     HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE stuck = CreateThread(nullptr, 0, WaitForRelease, release, 0, nullptr);
-    InitializeCriticalSection(&timerListLock);
-    AddTimerThread(stuck);
+    PrepareTimerList();
+    ListTimerThread(stuck);
     DWORD start = GetTickCount();
     WaitForTimerThreads();
     EXPECT_GE(GetTickCount() - start, 9900u);
@@ -118,7 +108,7 @@ TEST_F(RunEntry, FrameworkResourcesArePresent) {
 
 TEST_F(RunEntry, MissingFrameworkResourcesAreToldEvenWithoutTracing) {
     EnsureInitialised();
-    currentPrefs.debugTrace = 0;
+    prefs.Set(&SaverPrefs::debugTrace, 0);
     MessageBoxes::ExpectBoxes();
     // A module without the framework's icon: the system library has none of ours.
     frameworkInstance = GetModuleHandleA("kernel32.dll");
@@ -134,7 +124,7 @@ TEST_F(RunEntry, MissingFrameworkResourcesAreToldEvenWithoutTracing) {
 
 TEST_F(RunEntry, NeverPasswordRefusesTheChangeWithABox) {
     EnsureInitialised();
-    currentPrefs.neverPassword = 1;
+    prefs.Set(&SaverPrefs::neverPassword, 1);
     MessageBoxes::ExpectBoxes(IDOK);
     HWND owner =
         CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);

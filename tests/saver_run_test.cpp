@@ -262,17 +262,6 @@ TEST_F(PasswordOnClose, RefusingProviderKeepsTheSaverAcceptingOneLetsItClose) {
     EXPECT_EQ(ProviderCalls(), 2);
 }
 
-TEST_F(PasswordOnClose, WithinTheDelayNoProviderIsAsked) {
-    RequirePassword(60);
-    SetRegistryDword("Software\\VeltrixTests", "PasswordAnswer", 0);
-    HWND saver = StartSaver(StagedWithProvider());
-    ASSERT_NE(saver, nullptr);
-    SetForegroundWindow(saver);
-    PressKey('Q');
-    ExpectCleanEnd();
-    EXPECT_EQ(ProviderCalls(), 0);
-}
-
 // The user types a negative delay into the program's own sheet and presses OK; the next run still asks for the
 // password at the first key.
 TEST_F(PasswordOnClose, ANegativeDelayTypedInTheSheetStillAsksForThePassword) {
@@ -306,37 +295,74 @@ TEST_F(PasswordOnClose, ANegativeDelayTypedInTheSheetStillAsksForThePassword) {
     EXPECT_EQ(ProviderCalls(), 1) << "the password is asked at once";
 }
 
-TEST_F(PasswordOnClose, MissingProviderLetsTheSaverClose) {
-    RequirePassword(0);
-    HWND saver = StartSaver(StageProgram(ProductProgram(), {}, "noprovider"));
-    ASSERT_NE(saver, nullptr);
-    SetForegroundWindow(saver);
-    PressKey('Q');
-    ExpectCleanEnd();
+// Runs whose first input closes the saver with no provider asked: the password is not due, or no provider is
+// there to ask. Where a provider could be reached, it is told to refuse, so asking it would keep the saver up.
+enum class Staging { WithProvider, WithoutProvider, BesideAPlantedProvider };
+
+struct UnaskedClose {
+    const char* name;
+    DWORD usePassword;         // the desktop's password switch
+    DWORD delaySeconds;        // the saver's password delay
+    bool refusing;             // the provider is told to refuse
+    Staging staging;           // the program started, and from where
+    void (*give)(HWND saver);  // the user's input
+    bool providerCounted;      // the provider's log is checked for calls
+};
+
+void PrintTo(const UnaskedClose& test, std::ostream* out) {
+    *out << test.name;
 }
 
-TEST_F(PasswordOnClose, AProviderInTheCurrentDirectoryIsNeverLoaded) {
-    RequirePassword(0);
-    SetRegistryDword("Software\\VeltrixTests", "PasswordAnswer", 0);
-    // A folder the saver is started from, holding a library of the provider's name that would refuse to close.
-    std::string planted = StageProgram(ProductProgram(), {StandinPath("PASSWORD.CPL")}, "planted");
-    std::string program = StageProgram(ProductProgram(), {}, "noprovider");
-    HWND saver = StartSaver(program, planted.substr(0, planted.find_last_of('\\')));
-    ASSERT_NE(saver, nullptr);
+void PressQ(HWND saver) {
     SetForegroundWindow(saver);
     PressKey('Q');
-    ExpectCleanEnd();
-    EXPECT_EQ(ProviderCalls(), 0);
 }
 
-TEST_F(PasswordOnClose, PasswordSwitchOffMeansNoProvider) {
-    SetRegistryDword(desktopKey, "ScreenSaveUsePassword", 0);
-    SetRegistryDword(screenSaversKey, "Password Delay", 0);
-    HWND saver = StartSaver(StagedWithProvider());
-    ASSERT_NE(saver, nullptr);
+void Click(HWND) {
     ClickLeft();
-    ExpectCleanEnd();
-    EXPECT_EQ(ProviderCalls(), 0);
 }
+
+class PasswordNotAsked : public PasswordOnClose, public ::testing::WithParamInterface<UnaskedClose> {
+protected:
+    HWND StartStaged(Staging staging) {
+        switch (staging) {
+            case Staging::WithProvider:
+                return StartSaver(StagedWithProvider());
+            case Staging::WithoutProvider:
+                return StartSaver(StageProgram(ProductProgram(), {}, "noprovider"));
+            case Staging::BesideAPlantedProvider: {
+                // A folder the saver is started from, holding a library of the provider's name that would refuse
+                // to close.
+                std::string planted = StageProgram(ProductProgram(), {StandinPath("PASSWORD.CPL")}, "planted");
+                std::string program = StageProgram(ProductProgram(), {}, "noprovider");
+                return StartSaver(program, planted.substr(0, planted.find_last_of('\\')));
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(PasswordNotAsked, TheFirstInputClosesTheSaver) {
+    SetRegistryDword(desktopKey, "ScreenSaveUsePassword", GetParam().usePassword);
+    SetRegistryDword(screenSaversKey, "Password Delay", GetParam().delaySeconds);
+    if (GetParam().refusing)
+        SetRegistryDword("Software\\VeltrixTests", "PasswordAnswer", 0);
+    HWND saver = StartStaged(GetParam().staging);
+    ASSERT_NE(saver, nullptr);
+    GetParam().give(saver);
+    ExpectCleanEnd();
+    if (GetParam().providerCounted) {
+        EXPECT_EQ(ProviderCalls(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasswordNotAsked,
+    ::testing::Values(UnaskedClose{"WithinTheDelay", 1, 60, true, Staging::WithProvider, PressQ, true},
+                      UnaskedClose{"MissingProvider", 1, 0, false, Staging::WithoutProvider, PressQ, false},
+                      UnaskedClose{"AProviderInTheCurrentDirectoryIsNeverLoaded", 1, 0, true,
+                                   Staging::BesideAPlantedProvider, PressQ, true},
+                      UnaskedClose{"PasswordSwitchOff", 0, 0, false, Staging::WithProvider, Click, true}),
+    [](const ::testing::TestParamInfo<UnaskedClose>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "framework/framework_init.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/password.h"
-#include "framework/prefs.h"
 #include "framework/saver_create_param.h"
 #include "support/veltrix_test.h"
 
@@ -72,7 +71,7 @@ TEST_F(SaverWindows, FullScreenIsATopmostPopupOfTheScreenSize) {
 }
 
 TEST_F(SaverWindows, DebugWindowIsASixthOfTheScreenAndNotTopmost) {
-    currentPrefs.debugWindow = 1;
+    prefs.Set(&SaverPrefs::debugWindow, 1);
     HWND window = Keep(CreateFullScreenWindow());
     ASSERT_NE(window, nullptr);
     RECT bounds;
@@ -118,14 +117,14 @@ TEST_F(SaverWindows, CreatePreviewOnAPlainWindowUsesItDirectly) {
 }
 
 TEST_F(SaverWindows, CreatePreviewWithoutWindowMakesNothingQuietly) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     EXPECT_EQ(CreatePreview(nullptr), nullptr);
     EXPECT_TRUE(traces.Lines().empty());
     EXPECT_EQ(lastWindowMode, -1);
 }
 
 TEST_F(SaverWindows, CreatePreviewOnAWindowThatIsGoneMakesNothingQuietly) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     MessageBoxes::ExpectBoxes();
     HWND parent = MakeParent(300, 300);
     HWND monitor = CreateWindowExA(0, MONITOR_CLASS, "", WS_CHILD | WS_VISIBLE | MS_PREVIEW, 0, 0, 184, 170, parent,
@@ -159,7 +158,7 @@ class CreatePreviewInMonitor : public SaverWindows, public ::testing::WithParamI
 
 TEST_P(CreatePreviewInMonitor, RefusesWrongStylesAndMissingHosts) {
     const MonitorStyleCase& c = GetParam();
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     MessageBoxes::ExpectBoxes();
     HWND parent = MakeParent(300, 300);
     HWND monitor = CreateWindowExA(0, MONITOR_CLASS, "", WS_CHILD | WS_VISIBLE | c.displayMode, 0, 0, 184, 170, parent,

@@ -340,33 +340,39 @@ const OptionalCase optionalCases[] = {
     {"Active Config", &SaverPrefs::allowActiveConfig, &SaverSettings::activeConfig},
 };
 
-TEST_F(Settings, OptionalValueIsUntouchedWhileItsPreferenceIsOff) {
-    for (const OptionalCase& test : optionalCases) {
-        SCOPED_TRACE(test.name);
-        ClearSettingsKey();
-        SetPreference(test.preference, 0);
-        Store(test.name, 5);
-        SaverSettings settings;
-        EXPECT_EQ(settings.*test.field, 0);
-        settings.*test.field = 1;
-        WriteRegistry(&settings);
-        EXPECT_EQ(ReadStored(test.name).data, DwordBytes(5));
-    }
-}
+// A stored 5 read with the preference off or on, the field then set to something else and written.
+struct OptionalSwitchCase {
+    const char* name;
+    INT32 preference;
+    INT32 read;           // what the settings hold after construction
+    INT32 written;        // what the test puts in the field before writing
+    INT32 stored;         // what the key holds afterwards
+    bool storedIsADword;  // whether the write is checked to have left a REG_DWORD
+};
 
-TEST_F(Settings, OptionalValueIsReadAndWrittenWhileItsPreferenceIsOn) {
-    for (const OptionalCase& test : optionalCases) {
-        SCOPED_TRACE(test.name);
-        ClearSettingsKey();
-        SetPreference(test.preference, 1);
-        Store(test.name, 5);
-        SaverSettings settings;
-        EXPECT_EQ(settings.*test.field, 5);
-        settings.*test.field = 0;
-        WriteRegistry(&settings);
-        StoredValue stored = ReadStored(test.name);
-        EXPECT_EQ(stored.type, static_cast<DWORD>(REG_DWORD));
-        EXPECT_EQ(stored.data, DwordBytes(0));
+const OptionalSwitchCase optionalSwitchCases[] = {
+    {"preference off: untouched", 0, 0, 1, 5, false},
+    {"preference on: read and written", 1, 5, 0, 0, true},
+};
+
+TEST_F(Settings, OptionalValueIsReadAndWrittenOnlyWhileItsPreferenceIsOn) {
+    for (const OptionalSwitchCase& state : optionalSwitchCases) {
+        SCOPED_TRACE(state.name);
+        for (const OptionalCase& test : optionalCases) {
+            SCOPED_TRACE(test.name);
+            ClearSettingsKey();
+            SetPreference(test.preference, state.preference);
+            Store(test.name, 5);
+            SaverSettings settings;
+            EXPECT_EQ(settings.*test.field, state.read);
+            settings.*test.field = state.written;
+            WriteRegistry(&settings);
+            StoredValue stored = ReadStored(test.name);
+            if (state.storedIsADword) {
+                EXPECT_EQ(stored.type, static_cast<DWORD>(REG_DWORD));
+            }
+            EXPECT_EQ(stored.data, DwordBytes(state.stored));
+        }
     }
 }
 

@@ -1,6 +1,5 @@
 #include "framework/framework.h"
 #include "framework/handles.h"
-#include "framework/prefs.h"
 #include "framework/timer.h"
 #include "support/saver_window_fixture.h"
 
@@ -68,7 +67,7 @@ struct StopCase {
 };
 
 TEST_F(TimerThreads, StopDuringALongWaitEndsTheThreadWithoutWaitingOutThePeriod) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     const StopCase cases[] = {{"WindowDestroyed", true}, {"ProgramStops", false}};
     for (const StopCase& stop : cases) {
         SCOPED_TRACE(stop.name);
@@ -113,7 +112,7 @@ TEST_F(TimerThreads, PeriodsAtTheTopOfTheRangeAreALongWait) {
 }
 
 TEST_F(TimerThreads, StartingTwiceLeavesOneThread) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     tickAnswer = 20;
     HWND preview = MakePreview();
     ASSERT_TRUE(PumpUntil([] { return ticks >= 1; }, 3000));
@@ -123,7 +122,7 @@ TEST_F(TimerThreads, StartingTwiceLeavesOneThread) {
 }
 
 TEST_F(TimerThreads, WindowWithoutASlotGetsNoThread) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     HWND plain = CreateWindowExA(0, "STATIC", "plain", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ScrStartTimer(plain);
     EXPECT_EQ(timerThreadList, nullptr);
@@ -193,7 +192,7 @@ TEST_F(TimerThreads, ThreadWithTicksTurnedOffWaitsQuietlyForItsQuit) {
 }
 
 TEST_F(TimerThreads, OtherThreadMessagesAreReportedAndDropped) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     MessageBoxes::ExpectBoxes();
     tickAnswer = 20;
     HWND preview = MakePreview();
@@ -207,8 +206,8 @@ TEST_F(TimerThreads, OtherThreadMessagesAreReportedAndDropped) {
 }
 
 TEST_F(TimerThreads, NoTimersPreferenceMeansNoTicks) {
-    currentPrefs.noTimers = 1;
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::noTimers, 1);
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     tickAnswer = 5;
     HWND preview = MakePreview();
     PumpFor(200);
@@ -222,7 +221,7 @@ TEST_F(TimerThreads, NoTimersPreferenceMeansNoTicks) {
 }
 
 TEST_F(TimerThreads, StopWithoutWindowIsTraced) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     ScrStopTimer(nullptr);
     EXPECT_TRUE(traces.Contains("ScrStopTimer: hwnd is null!"));
 }

@@ -1,4 +1,3 @@
-#include "framework/prefs.h"
 #include "framework/trace.h"
 #include "support/veltrix_test.h"
 
@@ -7,21 +6,21 @@ namespace {
 class TraceOutput : public VeltrixTest {};
 
 TEST_F(TraceOutput, PlainLineEndsWithElevenUnderscores) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     TraceLine("WM_KEYUP: ignoring it");
     ASSERT_EQ(traces.Lines().size(), 1u);
     EXPECT_EQ(traces.Lines()[0], "WM_KEYUP: ignoring it___________  \n\r");
 }
 
 TEST_F(TraceOutput, PrefixedLineEndsWithNineUnderscores) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     TraceLineFrom("full DefSaverProc", "WM_CREATE...");
     ASSERT_EQ(traces.Lines().size(), 1u);
     EXPECT_EQ(traces.Lines()[0], "full DefSaverProc: WM_CREATE..._________  \n\r");
 }
 
 TEST_F(TraceOutput, SilentWithoutDebugTrace) {
-    currentPrefs.debugTrace = 0;
+    prefs.Set(&SaverPrefs::debugTrace, 0);
     TraceLine("hidden");
     TraceLineFrom("preview DefSaverProc", "hidden");
     EXPECT_EQ(DebugMessageBox(nullptr, "hidden", "Prefs error"), 0);
@@ -30,7 +29,7 @@ TEST_F(TraceOutput, SilentWithoutDebugTrace) {
 }
 
 TEST_F(TraceOutput, OverlongLineKeepsItsSuffixWithinTheBuffer) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     std::string text(400, 'x');
     TraceLine(text.c_str());
     TraceLineFrom(text.c_str(), "tail");
@@ -43,7 +42,7 @@ TEST_F(TraceOutput, OverlongLineKeepsItsSuffixWithinTheBuffer) {
 }
 
 TEST_F(TraceOutput, DebugBoxShowsTextAndCaptionWithOwner) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     MessageBoxes::ExpectBoxes(IDOK);
     HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(DebugMessageBox(owner, "Failed to register monitor class", "Veltrix DLL"), IDOK);
@@ -61,7 +60,7 @@ DWORD WINAPI TraceFromThread(void*) {
 }
 
 TEST_F(TraceOutput, TracesFromAnotherThreadAreCapturedToo) {
-    currentPrefs.debugTrace = 1;
+    prefs.Set(&SaverPrefs::debugTrace, 1);
     HANDLE thread = CreateThread(nullptr, 0, TraceFromThread, nullptr, 0, nullptr);
     WaitForSingleObject(thread, 5000);
     CloseHandle(thread);

@@ -2,6 +2,7 @@
 
 #include "framework/framework.h"
 #include "framework/framework_init.h"
+#include "support/framework_state.h"
 #include "support/pump.h"
 
 LRESULT SaverWindowTest::tickAnswer = passTimerOn;
@@ -24,8 +25,7 @@ LRESULT CALLBACK TestSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 void SaverWindowTest::SetUp() {
     EnsureInitialised();
-    InitializeCriticalSection(&timerListLock);
-    timerThreadList = nullptr;
+    PrepareTimerList();
     tickAnswer = passTimerOn;
     ticks = 0;
     WNDCLASSEXA saverClass = {};

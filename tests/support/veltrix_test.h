@@ -1,9 +1,10 @@
-// The fixture of the framework's tests: traces captured, message boxes answered and checked, and the registry
-// keys of the user's saver settings and password switch removed before and after.
+// The fixture of the framework's tests: traces captured, message boxes answered and checked, the registry keys of
+// the user's saver settings and password switch removed before and after, and preference switches put back.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "support/framework_state.h"
 #include "support/message_boxes.h"
 #include "support/pump.h"
 #include "support/registry_sandbox.h"
@@ -26,6 +27,7 @@ protected:
 
     TraceCapture traces;
     RegistrySandbox registry;
+    ScopedPrefs prefs;  // the preference switches the case sets, put back at its end
 };
 
 // Turns tracing on (and sets other preferences) through the public preferences calls.
