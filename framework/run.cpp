@@ -265,11 +265,9 @@ int RunChangePasswordMode(HWND parent) {
 }
 
 void CheckFrameworkResources() {
-    HICON icon = LoadIconA(frameworkInstance, MAKEINTRESOURCEA(199));
-    if (icon) {
-        DestroyIcon(icon);
+    LoadedIcon icon(LoadIconA(frameworkInstance, MAKEINTRESOURCEA(199)));
+    if (icon)
         return;
-    }
     MessageBoxA(nullptr,
                 "You _MUST_ include the Veltrix resources (framework/resources/framework.rc, which "
                 "veltrix_add_saver links into the saver)",
