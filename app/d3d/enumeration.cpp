@@ -382,6 +382,7 @@ BOOL WINAPI DriverCallback(GUID* guid, LPSTR description, LPSTR name, LPVOID con
     }
     enumeratedDirect3D = nullptr;
     enumeratedDirectDraw = nullptr;
+    // Given back before the choice is looked at, Direct3D first; the listed record keeps a reference of its own.
     direct3D.reset();
     directDraw.reset();
     const int* settleRequest = static_cast<const int*>(context);
