@@ -1,3 +1,4 @@
+// The chaos-game picture: the moving points behind the three maps, the maps themselves and the vertex scatter.
 #include "app/fractal_scene.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Reading the command line: the program path is skipped, then the mode letter and the window number after it.
 #include "framework/command_line.h"
 
 namespace {

@@ -102,11 +102,11 @@ void StartShowingTime(HWND window) {
 }
 
 void OnPaint(HWND window) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    if (dc)
-        PaintCredit(window, dc);
-    EndPaint(window, &paint);
+    {
+        PaintDC dc(window);
+        if (dc.get())
+            PaintCredit(window, dc.get());
+    }
     StartShowingTime(window);
 }
 

@@ -3,6 +3,7 @@
 #include "framework/framework_init.h"
 
 #include "framework/command_line.h"
+#include "framework/handles.h"
 #include "framework/monitor/corners.h"
 #include "framework/monitor/monitor.h"
 #include "framework/monitor/monitor_styles.h"
@@ -163,11 +164,9 @@ int UnregisterControls() {
 }
 
 void CheckFrameworkResources() {
-    HICON icon = LoadIconA(frameworkInstance, MAKEINTRESOURCEA(199));
-    if (icon) {
-        DestroyIcon(icon);
+    LoadedIcon icon(LoadIconA(frameworkInstance, MAKEINTRESOURCEA(199)));
+    if (icon)
         return;
-    }
     MessageBoxA(nullptr,
                 "You _MUST_ include the Veltrix resources (framework/resources/framework.rc, which "
                 "veltrix_add_saver links into the saver)",

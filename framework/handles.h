@@ -47,12 +47,16 @@ struct DeleteGdiObject {
 struct DeleteMemoryDC {
     void operator()(HDC dc) const { DeleteDC(dc); }
 };
+struct DestroyIconHandle {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+};
 
 using RegistryKey = UniqueResource<HKEY, CloseRegistryKey>;
 using LoadedLibrary = UniqueResource<HMODULE, FreeLoadedLibrary>;
 using KernelHandle = UniqueResource<HANDLE, CloseKernelHandle>;
 using GdiObject = UniqueResource<HGDIOBJ, DeleteGdiObject>;
 using MemoryDC = UniqueResource<HDC, DeleteMemoryDC>;
+using LoadedIcon = UniqueResource<HICON, DestroyIconHandle>;
 
 // Holds a window's device context for the length of a scope.
 class WindowDC {
@@ -68,6 +72,22 @@ public:
 
 private:
     HWND window_;
+    HDC dc_;
+};
+
+// Holds the paint DC of a WM_PAINT for the length of a scope. EndPaint is called whatever BeginPaint gave: each
+// BeginPaint wants its EndPaint, which also shows the caret again that BeginPaint hid.
+class PaintDC {
+public:
+    explicit PaintDC(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+    ~PaintDC() { EndPaint(window_, &paint_); }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_;
     HDC dc_;
 };
 
@@ -97,4 +117,30 @@ public:
 
 private:
     CRITICAL_SECTION* section_;
+};
+
+// Holds one reference to a COM interface and releases it at the end of the scope.
+template <typename Interface>
+class ComRef {
+public:
+    ComRef() = default;
+    ~ComRef() { reset(); }
+    ComRef(const ComRef&) = delete;
+    ComRef& operator=(const ComRef&) = delete;
+    Interface* get() const { return pointer_; }
+    Interface* operator->() const { return pointer_; }
+    // For a call that hands out a new reference: whatever was held before is released first.
+    Interface** out() {
+        reset();
+        return &pointer_;
+    }
+    void** outVoid() { return reinterpret_cast<void**>(out()); }
+    void reset() {
+        if (pointer_)
+            pointer_->Release();
+        pointer_ = nullptr;
+    }
+
+private:
+    Interface* pointer_ = nullptr;
 };

@@ -1,3 +1,4 @@
+// The current preferences, their defaults and the copies in and out of ScrGetPrefs and ScrSetPrefs.
 #include "framework/prefs.h"
 
 #include "framework/framework.h"

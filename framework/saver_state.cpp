@@ -1,3 +1,4 @@
+// The saver run state, the list of full-screen saver windows and a hook that notes which of them are being destroyed.
 #include "framework/saver_state.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// Reading a number kept as decimal text.
 #include "framework/stored_number.h"
 
 namespace {

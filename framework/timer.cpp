@@ -1,3 +1,5 @@
+// The timer thread of each saver window: it sends its window SCRM_TIMER ticks at the periods the window answers,
+// wakes early when the window stops it or a notice comes, and is on the run's list of threads to wait for at its end.
 #include "framework/timer.h"
 
 #include <stdio.h>

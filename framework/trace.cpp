@@ -1,3 +1,4 @@
+// Composing trace lines, cut to fit so that their endings survive, and the debug message boxes.
 #include "framework/trace.h"
 
 #include "framework/prefs.h"

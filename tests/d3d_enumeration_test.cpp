@@ -2,6 +2,8 @@
 // and the enumeration of the drivers Wine really reports.
 #include "app/d3d/enumeration.h"
 
+#include "app/d3d/direct_draw.h"
+
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -466,11 +468,7 @@ class DeviceCallbackTest : public EnumerationStateTest {
 protected:
     void SetUp() override {
         EnumerationStateTest::SetUp();
-        IDirectDraw* firstDirectDraw = nullptr;
-        ASSERT_EQ(DD_OK, DirectDrawCreate(nullptr, &firstDirectDraw, nullptr));
-        HRESULT result = firstDirectDraw->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&directDraw_));
-        firstDirectDraw->Release();
-        ASSERT_EQ(DD_OK, result);
+        ASSERT_TRUE(CreateDirectDraw4(nullptr, &directDraw_));
         DDSURFACEDESC2 displayMode = {};
         displayMode.dwSize = sizeof displayMode;
         ASSERT_EQ(DD_OK, directDraw_->GetDisplayMode(&displayMode));

@@ -2,6 +2,7 @@
 // desktop, its failures and its release order.
 #include "app/d3d/d3d_framework.h"
 
+#include "app/d3d/direct_draw.h"
 #include "app/d3d/enumeration.h"
 
 #include <gtest/gtest.h>
@@ -385,13 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A DirectDraw object handed to Create: the framework holds a reference of its own, the caller keeps its own.
 
 IDirectDraw4* NewPrimaryDirectDraw() {
-    IDirectDraw* first = nullptr;
-    if (FAILED(DirectDrawCreate(nullptr, &first, nullptr)))
-        return nullptr;
     IDirectDraw4* directDraw = nullptr;
-    if (FAILED(first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&directDraw))))
-        directDraw = nullptr;
-    first->Release();
+    CreateDirectDraw4(nullptr, &directDraw);
     return directDraw;
 }
 

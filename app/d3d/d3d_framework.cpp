@@ -3,8 +3,10 @@
 
 #include <string.h>
 
+#include "app/d3d/direct_draw.h"
 #include "app/d3d/gdi_present.h"
 #include "framework/frame_paint.h"
+#include "framework/handles.h"
 
 namespace {
 
@@ -12,31 +14,6 @@ constexpr DWORD FULL_SCREEN_LEVEL = DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_A
 constexpr DWORD WINDOWED_LEVEL = DDSCL_NORMAL | DDSCL_FPUSETUP;
 constexpr DWORD FLIPPING_PRIMARY_CAPS = DDSCAPS_PRIMARYSURFACE | DDSCAPS_3DDEVICE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
 constexpr DWORD WINDOWED_BACK_BUFFER_CAPS = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
-
-// Holds one reference to an interface that lives only inside one function.
-template <typename Interface>
-class ComRef {
-public:
-    ComRef() = default;
-    ~ComRef() { reset(); }
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    Interface* get() const { return pointer_; }
-    Interface* operator->() const { return pointer_; }
-    Interface** out() {
-        reset();
-        return &pointer_;
-    }
-    void** outVoid() { return reinterpret_cast<void**>(out()); }
-    void reset() {
-        if (pointer_)
-            pointer_->Release();
-        pointer_ = nullptr;
-    }
-
-private:
-    Interface* pointer_ = nullptr;
-};
 
 // Running out of video memory is worth telling apart from other surface failures, so it is passed on as it is.
 HRESULT SurfaceFailure(HRESULT result, HRESULT mapped) {
@@ -123,14 +100,8 @@ HRESULT D3DFramework::CreateDirectDraw(GUID* driverGuid, IDirectDraw4* driverObj
         directDraw->AddRef();
         return TakeCooperativeLevel();
     }
-    ComRef<IDirectDraw> firstDirectDraw;
-    if (FAILED(DirectDrawCreate(driverGuid, firstDirectDraw.out(), nullptr)))
+    if (!CreateDirectDraw4(driverGuid, &directDraw))
         return FW_E_NODIRECTDRAW;
-    if (FAILED(firstDirectDraw->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&directDraw)))) {
-        directDraw = nullptr;
-        return FW_E_NODIRECTDRAW;
-    }
-    firstDirectDraw.reset();
     return TakeCooperativeLevel();
 }
 

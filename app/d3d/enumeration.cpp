@@ -6,6 +6,9 @@
 
 #include <new>
 
+#include "app/d3d/direct_draw.h"
+#include "framework/handles.h"
+
 DriverInfo* driverList = nullptr;
 DriverInfo* currentDriver = nullptr;
 bool referenceSeen = false;
@@ -293,13 +296,13 @@ bool PrimaryDisplayDepth(DWORD* bitDepth) {
             return *bitDepth != 0;
         }
     }
-    IDirectDraw* primaryDisplay = nullptr;
-    if (FAILED(DirectDrawCreate(nullptr, &primaryDisplay, nullptr)))
+    ComRef<IDirectDraw> primaryDisplay;
+    if (FAILED(DirectDrawCreate(nullptr, primaryDisplay.out(), nullptr)))
         return false;
     DDSURFACEDESC displayMode = {};
     displayMode.dwSize = sizeof displayMode;
     HRESULT result = primaryDisplay->GetDisplayMode(&displayMode);
-    primaryDisplay->Release();
+    primaryDisplay.reset();
     *bitDepth = displayMode.ddpfPixelFormat.dwRGBBitCount;
     return SUCCEEDED(result);
 }
@@ -355,29 +358,22 @@ bool ChoiceIsSettled(int request, DriverInfo* drivers) {
 }
 
 BOOL WINAPI DriverCallback(GUID* guid, LPSTR description, LPSTR name, LPVOID context, HMONITOR monitor) {
-    IDirectDraw* firstDirectDraw = nullptr;
-    if (FAILED(DirectDrawCreate(guid, &firstDirectDraw, nullptr)))
+    ComRef<IDirectDraw4> directDraw;
+    if (!CreateDirectDraw4(guid, directDraw.out()))
         return DDENUMRET_OK;
-    IDirectDraw4* directDraw = nullptr;
-    HRESULT result = firstDirectDraw->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&directDraw));
-    firstDirectDraw->Release();
-    if (FAILED(result))
+    ComRef<IDirect3D3> direct3D;
+    if (FAILED(directDraw->QueryInterface(IID_IDirect3D3, direct3D.outVoid())))
         return DDENUMRET_OK;
-    IDirect3D3* direct3D = nullptr;
-    if (FAILED(directDraw->QueryInterface(IID_IDirect3D3, reinterpret_cast<void**>(&direct3D)))) {
-        directDraw->Release();
-        return DDENUMRET_OK;
-    }
 
-    enumeratedDirectDraw = directDraw;
-    enumeratedDirect3D = direct3D;
+    enumeratedDirectDraw = directDraw.get();
+    enumeratedDirect3D = direct3D.get();
     BOOL goOn;
     {
         // Set-up needs of the primary driver's modes only whether each device has one, and one of the desktop's
         // depth: listing them stops there (most of the time spent listing them goes on the modes themselves).
-        const DWORD cutDepth = (context && !guid) ? CurrentBitDepth(directDraw) : 0;
+        const DWORD cutDepth = (context && !guid) ? CurrentBitDepth(directDraw.get()) : 0;
         ReportedModes modes;
-        if (modes.Collect(directDraw, cutDepth))
+        if (modes.Collect(directDraw.get(), cutDepth))
             enumeratedModes = &modes;
         if (modes.CutAt(cutDepth))
             modesCutAtDepth = cutDepth;
@@ -386,8 +382,9 @@ BOOL WINAPI DriverCallback(GUID* guid, LPSTR description, LPSTR name, LPVOID con
     }
     enumeratedDirect3D = nullptr;
     enumeratedDirectDraw = nullptr;
-    direct3D->Release();
-    directDraw->Release();
+    // Given back before the choice is looked at, Direct3D first; the listed record keeps a reference of its own.
+    direct3D.reset();
+    directDraw.reset();
     const int* settleRequest = static_cast<const int*>(context);
     if (goOn && settleRequest && SetUpChoiceIsSettled(*settleRequest))
         return DDENUMRET_CANCEL;
@@ -486,8 +483,7 @@ HRESULT SelectDeviceFrom(int request, DriverInfo* drivers) {
     if (request & SELECT_FIRSTDRIVER)
         return SelectOnFirstDriver(drivers);
 
-    const int firstPass = (request & SELECT_NOWINDOWED) ? 3 : 1;
-    for (int pass = firstPass; pass <= 4; ++pass) {
+    for (int pass = FirstPassOf(request); pass <= 4; ++pass) {
         DriverInfo* driver = nullptr;
         DeviceInfo* device = FindInPass(drivers, pass, &driver);
         if (!device)

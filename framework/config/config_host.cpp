@@ -6,6 +6,7 @@
 
 #include "framework/framework.h"
 #include "framework/framework_init.h"
+#include "framework/handles.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/prefs.h"
 #include "framework/trace.h"
@@ -58,26 +59,19 @@ HICON LoadSmallIcon() {
     return nullptr;
 }
 
-// The host's icons for the length of its life.
+// The host's icons for the length of its life. The big one is loaded first and destroyed last: the members are
+// destroyed in the reverse of their order here.
 class HostIcons {
 public:
     explicit HostIcons(HWND host) : big_(LoadBigIcon()), small_(LoadSmallIcon()) {
         if (big_)
-            SendMessageA(host, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_));
+            SendMessageA(host, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_.get()));
     }
-    ~HostIcons() {
-        if (small_)
-            DestroyIcon(small_);
-        if (big_)
-            DestroyIcon(big_);
-    }
-    HostIcons(const HostIcons&) = delete;
-    HostIcons& operator=(const HostIcons&) = delete;
-    HICON ForSheet() const { return small_ ? small_ : big_; }
+    HICON ForSheet() const { return small_ ? small_.get() : big_.get(); }
 
 private:
-    HICON big_;
-    HICON small_;
+    LoadedIcon big_;
+    LoadedIcon small_;
 };
 
 void LoadSheetCaption(char* caption) {

@@ -84,11 +84,9 @@ void PaintContent(HDC target, LONG style) {
 
 void OnPaint(HWND window) {
     const LONG style = GetWindowLongA(window, GWL_STYLE);
-    PAINTSTRUCT paint;
-    HDC target = BeginPaint(window, &paint);
-    if (target)
-        PaintContent(target, style);
-    EndPaint(window, &paint);
+    PaintDC target(window);
+    if (target.get())
+        PaintContent(target.get(), style);
 }
 
 // Opens the corner's menu at the pointer with the corner's current state ticked; a choice comes back as
