@@ -29,13 +29,13 @@ constexpr DWORD vertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;                  
 // What one saver window draws with. A process can hold several saver windows at once (a dialog with a previewing
 // monitor over a running saver, or a dialog opened for the second time), so nothing of a window's drawing is shared.
 struct SaverWindowState {
-    bool fullScreen = false;    // the window has no parent
-    bool settingUp = false;     // from the first tick until the first frame is drawn, or set-up failed
-    bool switchedAway = false;  // another program came to the front while setting up
-    bool framePosted = false;   // a drawFrameMessage is on its way
-    bool dialogOpen = false;    // a dialog is open over the saver: no frames until it has closed
-    FramePacer pacer;           // full screen under Wine: one frame per refresh of the display mode
-    D3DFramework framework;     // its device is none when creation failed
+    bool fullScreen = false;              // the window has no parent
+    bool settingUp = false;               // from the first tick until the first frame is drawn, or set-up failed
+    bool switchedAway = false;            // another program came to the front while setting up
+    bool framePosted = false;             // a drawFrameMessage is on its way
+    bool dialogOpen = false;              // a dialog is open over the saver: no frames until it has closed
+    FramePacer pacer;                     // full screen under Wine: one frame per refresh of the display mode
+    D3DFramework framework;               // its device is none when creation failed
     std::unique_ptr<FractalScene> scene;  // made by the set-up; later ticks only invalidate
 };
 

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int warmingRounds = 5;
 constexpr DWORD setUpTimeoutMs = 15000;
-constexpr DWORD drawingMs = 40;          // several frames at the saver's 5 ms period
+constexpr DWORD drawingMs = 40;  // several frames at the saver's 5 ms period
 
 void PumpFor(DWORD milliseconds) {
     DWORD start = GetTickCount();

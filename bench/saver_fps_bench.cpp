@@ -97,11 +97,12 @@ int main(int argc, char** argv) {
     std::vector<double> spacing;
     for (size_t i = 1; i < frameTimes.size(); ++i)
         spacing.push_back(MillisecondsBetween(frameTimes[i - 1], frameTimes[i]));
-    printf("%s: %ld frames in %lu ms = %.1f frames/s; spacing median %.2f ms, 95th percentile %.2f ms; "
-           "process CPU %.0f ms per second (%.2f ms per frame)\n",
-           fullScreen ? "full screen 640 x 480 x 16" : "preview 152 x 112", drawn, elapsed, drawn * 1000.0 / elapsed,
-           Percentile(spacing, 0.5), Percentile(spacing, 0.95), 1000.0 * double(cpu) / elapsed,
-           drawn ? double(cpu) / drawn : 0.0);
+    printf(
+        "%s: %ld frames in %lu ms = %.1f frames/s; spacing median %.2f ms, 95th percentile %.2f ms; "
+        "process CPU %.0f ms per second (%.2f ms per frame)\n",
+        fullScreen ? "full screen 640 x 480 x 16" : "preview 152 x 112", drawn, elapsed, drawn * 1000.0 / elapsed,
+        Percentile(spacing, 0.5), Percentile(spacing, 0.95), 1000.0 * double(cpu) / elapsed,
+        drawn ? double(cpu) / drawn : 0.0);
     DestroyWindow(saver);
     if (host)
         DestroyWindow(host);

@@ -210,7 +210,6 @@ private:
     DWORD* pixels_ = nullptr;
 };
 
-
 bool DesktopAtItsOwnSize(int width, int height) {
     return GetSystemMetrics(SM_CXSCREEN) == width && GetSystemMetrics(SM_CYSCREEN) == height;
 }

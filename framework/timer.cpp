@@ -148,8 +148,7 @@ bool TickUntilStopped(TimerRecord* record, const TickedWindow& ticked) {
 // processor.
 void WaitForQuit() {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0)
-        ReportThreadMessage(message);
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) ReportThreadMessage(message);
 }
 
 }  // namespace

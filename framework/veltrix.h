@@ -226,8 +226,8 @@ int CALLBACK MonitorControlInfo(LPCCINFOA info);
 //     if (dc) { ...paint frame.width x frame.height into dc... }
 //     ScrEndFrame(window, &frame);
 struct ScrFrame {
-    HDC dc;                  // where to paint: a picture the size of the client area, black to begin with
-    int width;               // the client area's size, 0 or more
+    HDC dc;     // where to paint: a picture the size of the client area, black to begin with
+    int width;  // the client area's size, 0 or more
     int height;
     HBITMAP picture;         // the framework's own: the picture behind dc
     HGDIOBJ previousBitmap;  // the framework's own

@@ -43,8 +43,8 @@ TEST_F(AllocationFailure, TimerThatCannotBeHadIsNotStarted) {
 
 TEST_F(AllocationFailure, CreationRecordGoesWithoutItsParameter) {
     CREATESTRUCTA record;
-    EXPECT_FALSE(
-        ThrowsWithoutMemory([&record] { FillCreationRecord(&record, saverWindowFullScreen, nullptr, "KeScreenSaverClass"); }));
+    EXPECT_FALSE(ThrowsWithoutMemory(
+        [&record] { FillCreationRecord(&record, saverWindowFullScreen, nullptr, "KeScreenSaverClass"); }));
     EXPECT_EQ(record.lpCreateParams, nullptr);
     EXPECT_EQ(record.style, static_cast<DWORD>(WS_POPUP | WS_VISIBLE)) << "the rest of the record is filled";
 }

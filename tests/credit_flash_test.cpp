@@ -287,11 +287,11 @@ TEST_P(CreditFlashEnd, GoesAndFreesItsData) {
     GetParam().after(saver);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, CreditFlashEnd,
-    ::testing::Values(FlashEnd{"ClosesItselfOnItsTimer", WaitForTheTimer, true, SaverStays},
-                      FlashEnd{"GoesWithItsSaverWindow", DestroyTheSaver, false, NothingArrivesLater}),
-    [](const ::testing::TestParamInfo<FlashEnd>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, CreditFlashEnd,
+                         ::testing::Values(FlashEnd{"ClosesItselfOnItsTimer", WaitForTheTimer, true, SaverStays},
+                                           FlashEnd{"GoesWithItsSaverWindow", DestroyTheSaver, false,
+                                                    NothingArrivesLater}),
+                         [](const ::testing::TestParamInfo<FlashEnd>& info) { return std::string(info.param.name); });
 
 TEST_F(CreditFlash, ClicksOnTheBoxGoToItNotToTheSaver) {
     HWND saver = MakeSaverWindow();

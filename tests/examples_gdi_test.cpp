@@ -106,8 +106,8 @@ TEST_F(GdiLinesSaver, PreviewInAnotherProgramsWindowShowsOnTheScreen) {
     ASSERT_TRUE(host.Start(hostProgram, Quoted(hostProgram)));
     HWND hostWindow = host.WaitForWindow("VeltrixPreviewHost", nullptr, windowWaitMs);
     ASSERT_NE(hostWindow, nullptr);
-    ASSERT_TRUE(saver.Start(GdiLines(), Quoted(GdiLines()) + " /p " +
-                                            std::to_string(reinterpret_cast<UINT_PTR>(hostWindow))));
+    ASSERT_TRUE(
+        saver.Start(GdiLines(), Quoted(GdiLines()) + " /p " + std::to_string(reinterpret_cast<UINT_PTR>(hostWindow))));
     HWND preview = nullptr;
     ASSERT_TRUE(PumpUntil(
         [&] {

@@ -65,8 +65,8 @@ std::vector<std::string> TabTitlesOf(HWND sheet, DWORD processId) {
     if (!tabs || !process)
         return titles;
     constexpr SIZE_T textSize = 100;
-    auto* remote = static_cast<BYTE*>(
-        VirtualAllocEx(process, nullptr, sizeof(TCITEMA) + textSize, MEM_COMMIT, PAGE_READWRITE));
+    auto* remote =
+        static_cast<BYTE*>(VirtualAllocEx(process, nullptr, sizeof(TCITEMA) + textSize, MEM_COMMIT, PAGE_READWRITE));
     int count = static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
     for (int index = 0; remote && index < count; ++index) {
         TCITEMA item = {};
@@ -121,8 +121,8 @@ TEST_P(EveryExample, FullScreenDrawsItsPictureAndAKeyClosesIt) {
         GetWindowRect(saver, &bounds);
         EXPECT_EQ(bounds.right - bounds.left, GetSystemMetrics(SM_CXSCREEN));
         EXPECT_EQ(bounds.bottom - bounds.top, GetSystemMetrics(SM_CYSCREEN));
-        EXPECT_TRUE(PumpUntil([&] { return CaptureScreen(WholeScreen()).CountOf(WholeScreen(), example.drawn) > 0; },
-                              5000))
+        EXPECT_TRUE(
+            PumpUntil([&] { return CaptureScreen(WholeScreen()).CountOf(WholeScreen(), example.drawn) > 0; }, 5000))
             << "the example paints on its ticks";
     });
     EXPECT_FALSE(result.timedOut);
@@ -139,8 +139,8 @@ TEST_P(EveryExample, PreviewFillsTheHostsWindowAndEndsWithIt) {
     HWND hostWindow = host.WaitForWindow("VeltrixPreviewHost", nullptr, 10000);
     ASSERT_NE(hostWindow, nullptr);
     ChildProcess saver;
-    ASSERT_TRUE(saver.Start(PathOf(example),
-                            CommandLine(PathOf(example), "/p " + std::to_string(reinterpret_cast<UINT_PTR>(hostWindow)))));
+    ASSERT_TRUE(saver.Start(
+        PathOf(example), CommandLine(PathOf(example), "/p " + std::to_string(reinterpret_cast<UINT_PTR>(hostWindow)))));
     HWND preview = nullptr;
     EXPECT_TRUE(PumpUntil(
         [&] {
@@ -228,8 +228,8 @@ class ColourPage : public Examples, public ::testing::WithParamInterface<PageCas
 INSTANTIATE_TEST_SUITE_P(
     Choices, ColourPage,
     ::testing::Values(PageCase{"OkStoresTheChoice", -1, IDC_COLOUR_RED, IDC_COLOUR_BLUE, PSBTN_OK, COLOUR_FILL_BLUE},
-                      PageCase{"OkStoresTheShownColourUnchanged", COLOUR_FILL_GREEN, IDC_COLOUR_GREEN,
-                               IDC_COLOUR_GREEN, PSBTN_OK, COLOUR_FILL_GREEN},
+                      PageCase{"OkStoresTheShownColourUnchanged", COLOUR_FILL_GREEN, IDC_COLOUR_GREEN, IDC_COLOUR_GREEN,
+                               PSBTN_OK, COLOUR_FILL_GREEN},
                       PageCase{"CancelKeepsTheStoredColour", COLOUR_FILL_GREEN, IDC_COLOUR_GREEN, IDC_COLOUR_RED,
                                PSBTN_CANCEL, COLOUR_FILL_GREEN},
                       PageCase{"CancelStoresNothing", -1, IDC_COLOUR_RED, IDC_COLOUR_BLUE, PSBTN_CANCEL, -1}),
@@ -299,7 +299,9 @@ TEST_F(Examples, RadarSweepConfigurationIsItsOwnDialogWithTheSaverPreviewedInIts
         HWND screen = GetWindow(monitor, GW_CHILD);
         HWND preview = nullptr;
         EXPECT_TRUE(PumpUntil(
-            [&] { return (preview = FindWindowExA(screen, nullptr, radarSweep.windowClass, "SaverPreview")) != nullptr; },
+            [&] {
+                return (preview = FindWindowExA(screen, nullptr, radarSweep.windowClass, "SaverPreview")) != nullptr;
+            },
             windowWaitMs))
             << "the saver itself previewed in the monitor";
         if (preview) {

@@ -271,8 +271,8 @@ TEST_F(ProviderFault, CountsAsARefusalAndTheDesktopModeComesBackAfterTheRun) {
     const DisplaySize saverMode = CurrentDisplaySize();
     PressKey('Q');
     ASSERT_TRUE(PumpUntil([&] { return ProviderCalls() >= 1 || saver.Finished(); }, waitMs));
-    EXPECT_TRUE(PumpUntil([&] { return ReadTextFile(logPath).find("faulting in the call") != std::string::npos; },
-                          waitMs));
+    EXPECT_TRUE(
+        PumpUntil([&] { return ReadTextFile(logPath).find("faulting in the call") != std::string::npos; }, waitMs));
     ExpectSaverBack(window);
     ExpectTheNextKeysToReachTheSaver(window, 'Q');
     EXPECT_EQ(CountOccurrences(ReadTextFile(logPath), "faulting in the call"), 2);
@@ -353,8 +353,8 @@ TEST_P(OtherProgramMessage, LeavesTheLockedSaverAskingForThePassword) {
     ExpectSaverBack(window);
     EXPECT_EQ(ProviderCalls(), asked + 1);
     ExpectAnAcceptedPasswordToEndIt();
-    EXPECT_TRUE(ended.boxes.empty()) << ended.boxes.size() << " boxes, the first: "
-                                     << (ended.boxes.empty() ? "" : ended.boxes[0].text);
+    EXPECT_TRUE(ended.boxes.empty()) << ended.boxes.size()
+                                     << " boxes, the first: " << (ended.boxes.empty() ? "" : ended.boxes[0].text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Acts, OtherProgramMessage, ::testing::ValuesIn(intrusions),

@@ -311,8 +311,14 @@ TEST_F(GeneralPage, ShowsValuesOtherProgramsLeftWithOtherTypesAndSizes) {
     const ForeignValueCase cases[] = {
         // A number stored as a string is the number it holds, not the bytes of its characters (0x37, 55).
         {"delay as a short string", "Password Delay", REG_SZ, {'7', 0}, IDC_DELAY, "7", -1, -1},
-        {"delay as a string longer than 4 bytes", "Password Delay", REG_SZ, {'1', '2', '0', '0', 0}, IDC_DELAY,
-         "1200", -1, -1},
+        {"delay as a string longer than 4 bytes",
+         "Password Delay",
+         REG_SZ,
+         {'1', '2', '0', '0', 0},
+         IDC_DELAY,
+         "1200",
+         -1,
+         -1},
         {"delay too long to read stays at its default",
          "Password Delay",
          REG_BINARY,

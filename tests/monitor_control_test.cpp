@@ -331,7 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  {1, 2, 1, 2},
                  false},
-        LookCase{"both bits read as default", MS_CORNERS | MS_CORNERFIELD(0) | MS_CBOTRIGHTNEV, true, {0, 0, 2, 0}, false},
+        LookCase{
+            "both bits read as default", MS_CORNERS | MS_CORNERFIELD(0) | MS_CBOTRIGHTNEV, true, {0, 0, 2, 0}, false},
         // The preview host shows the desktop colour over the pictured screen, and there are no marks.
         LookCase{"preview", MS_PREVIEW | MS_CTOPRIGHTNOW, false, {0, 0, 0, 0}, true},
         LookCase{"mode 3", MS_MODEMASK | MS_CTOPRIGHTNOW, false, {0, 0, 0, 0}, false}));

@@ -110,8 +110,8 @@ protected:
 };
 
 // The prompt is up for a while, long enough for the saver to have drawn many frames at its pace: once it has shown,
-// it is on the screen at its place, whole, in each of several looks. Once it has gone, the saver's frames go on and cover its
-// place again; a second close with the password accepted ends the run.
+// it is on the screen at its place, whole, in each of several looks. Once it has gone, the saver's frames go on and
+// cover its place again; a second close with the password accepted ends the run.
 TEST_P(PasswordPrompt, ShowsInFrontOfTheSaverAndTheFramesGoOnAfterIt) {
     SetRegistryDword(desktopKey, "ScreenSaveUsePassword", 1);
     SetRegistryDword(screenSaversKey, "Password Delay", 0);
@@ -144,7 +144,8 @@ TEST_P(PasswordPrompt, ShowsInFrontOfTheSaverAndTheFramesGoOnAfterIt) {
     EndPrompt(prompt);
     ASSERT_TRUE(PumpUntil([&] { return Logged("prompt down") || child.Finished(); }, promptWaitMs));
     ASSERT_FALSE(child.Finished()) << "a refused password must keep the saver running";
-    EXPECT_TRUE(PumpUntil([&] { return ScreenChanges(saverScreen) && WhitePixelsIn(place) < wanted / 2; }, promptWaitMs))
+    EXPECT_TRUE(
+        PumpUntil([&] { return ScreenChanges(saverScreen) && WhitePixelsIn(place) < wanted / 2; }, promptWaitMs))
         << "the saver's frames must cover the prompt's place again";
 
     SetRegistryDword(testsKey, "PasswordPrompt", 0);

@@ -124,9 +124,8 @@ TEST_P(Program, TheDesktopIsNoPlaceForAPreview) {
     ProcessOptions options;
     options.timeoutMs = 20000;
     ChildProcess child;
-    ASSERT_TRUE(child.Start(ProgramPath(),
-                            Quoted() + " /p " + std::to_string(reinterpret_cast<UINT_PTR>(GetDesktopWindow())),
-                            options));
+    ASSERT_TRUE(child.Start(
+        ProgramPath(), Quoted() + " /p " + std::to_string(reinterpret_cast<UINT_PTR>(GetDesktopWindow())), options));
     bool previewSeen = false;
     PumpUntil(
         [&] {
@@ -153,8 +152,8 @@ TEST_P(Program, APreviewInAWindowOfTheMonitorsHostClassEndsWithIt) {
     hostClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     hostClass.lpszClassName = "VeltrixMonitorWindowClass";
     RegisterClassA(&hostClass);
-    HWND host = CreateWindowExA(0, "VeltrixMonitorWindowClass", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
-                                160, 130, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND host = CreateWindowExA(0, "VeltrixMonitorWindowClass", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 160,
+                                130, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(host, nullptr);
     ProcessOptions options;
     options.timeoutMs = 20000;

@@ -69,5 +69,15 @@ wait "$native_pid" || native_status=1
 native_pid=""
 cat "$logs/native.log"
 [ "$native_status" = 0 ] || status=1
+
+# Every C++ file of the tree as .clang-format lays it out.
+unformatted=$(cd "$root" && git ls-files '*.cpp' '*.h' | while read -r file; do
+    clang-format --dry-run --Werror "$file" >/dev/null 2>&1 || echo "$file"
+done)
+if [ -n "$unformatted" ]; then
+    echo "Not formatted as .clang-format says (clang-format -i <file>):"
+    echo "$unformatted"
+    status=1
+fi
 [ "$status" = 0 ] && echo "All tests passed." || echo "Some tests FAILED."
 exit $status

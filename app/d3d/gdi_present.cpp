@@ -8,8 +8,8 @@ HRESULT PresentThroughGdi(HWND window, IDirectDrawSurface4* source, const RECT& 
     HRESULT result = source->GetDC(&surfaceDc);
     if (FAILED(result))
         return result;
-    const BOOL copied = ScrPresentFrame(window, surfaceDc, view.left, view.top, view.right - view.left,
-                                        view.bottom - view.top);
+    const BOOL copied =
+        ScrPresentFrame(window, surfaceDc, view.left, view.top, view.right - view.left, view.bottom - view.top);
     source->ReleaseDC(surfaceDc);
     return copied ? DD_OK : DDERR_GENERIC;
 }

@@ -90,7 +90,6 @@ Picture NeverMark() {
     return face;
 }
 
-
 // Icon 199, the framework's: the monitor with its four hot-corner marks on a teal screen.
 Picture FrameworkIcon(int size) {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -117,6 +116,7 @@ int main(int argc, char** argv) {
     ok = WriteBmp(directory + "mark_now.bmp", NowMark()) && ok;
     ok = WriteBmp(directory + "mark_never.bmp", NeverMark()) && ok;
     ok = WriteIconResources(directory + "framework_icon", {FrameworkIcon(16), FrameworkIcon(32)},
-                            IDI_FRAMEWORK_FIRST_IMAGE) && ok;
+                            IDI_FRAMEWORK_FIRST_IMAGE) &&
+         ok;
     return ok ? 0 : 1;
 }

@@ -9,7 +9,6 @@
 
 namespace pixel_art {
 
-
 // Indexes into the standard 16-colour palette.
 constexpr std::uint8_t kBlack = 0;
 constexpr std::uint8_t kDarkRed = 1;
@@ -110,7 +109,8 @@ inline int RowBytes(int width, int bitsPerPixel) {
 }
 
 // BITMAPINFOHEADER, then the palette. storedHeight is twice the picture's height inside an icon.
-inline void WriteInfoHeaderAndPalette(ByteWriter& out, const Picture& picture, int storedHeight, std::uint32_t imageBytes) {
+inline void WriteInfoHeaderAndPalette(ByteWriter& out, const Picture& picture, int storedHeight,
+                                      std::uint32_t imageBytes) {
     out.U32(40);  // biSize
     out.U32(static_cast<std::uint32_t>(picture.width));
     out.U32(static_cast<std::uint32_t>(storedHeight));
@@ -201,8 +201,9 @@ inline std::vector<std::uint8_t> IconImage(const Picture& picture) {
 
 // The directory that heads an .ico file and an icon group resource alike; each entry ends with the image's offset
 // in the file (4 bytes) or, in a group, its resource number (2 bytes).
-inline ByteWriter IconDirectory(const std::vector<Picture>& pictures, const std::vector<std::vector<std::uint8_t>>& images,
-                                bool inFile, std::uint16_t firstImageId) {
+inline ByteWriter IconDirectory(const std::vector<Picture>& pictures,
+                                const std::vector<std::vector<std::uint8_t>>& images, bool inFile,
+                                std::uint16_t firstImageId) {
     ByteWriter out;
     out.U16(0);  // reserved
     out.U16(1);  // type: icon
@@ -269,6 +270,5 @@ inline Picture IconMonitor(int size, int& screenLeft, int& screenTop, int& scree
     icon.Fill(3 * scale, 14 * scale + scale - 1, 13 * scale - 1, 14 * scale + scale - 1, kDarkGrey);
     return icon;
 }
-
 
 }  // namespace pixel_art

@@ -13,8 +13,8 @@ TEST(FramePacer, RefreshRatesAndTheirPeriods) {
         std::int64_t period;
     };
     // 0 and 1 are what drivers report for the hardware's default rate.
-    for (const Case& c : {Case{0, 16667}, Case{1, 16667}, Case{60, 16667}, Case{75, 13333}, Case{85, 11765},
-                          Case{100, 10000}}) {
+    for (const Case& c :
+         {Case{0, 16667}, Case{1, 16667}, Case{60, 16667}, Case{75, 13333}, Case{85, 11765}, Case{100, 10000}}) {
         EXPECT_EQ(FramePacer(c.hz).Period(), c.period) << c.hz << " Hz";
     }
 }
@@ -57,10 +57,10 @@ TEST(FramePacer, LateFramesKeepOrRestartTheGridWithoutABurst) {
     EXPECT_EQ(pacer.UntilNextRefresh(0), 0);
     EXPECT_TRUE(pacer.FrameDue(0));
     EXPECT_FALSE(pacer.FrameDue(9999));
-    EXPECT_TRUE(pacer.FrameDue(12000));         // 2 ms late: the next refresh stays at 20 ms
+    EXPECT_TRUE(pacer.FrameDue(12000));  // 2 ms late: the next refresh stays at 20 ms
     EXPECT_EQ(pacer.UntilNextRefresh(12000), 8000);
     EXPECT_FALSE(pacer.FrameDue(19000));
-    EXPECT_TRUE(pacer.FrameDue(55000));         // 35 ms late: a new grid from 55 ms
+    EXPECT_TRUE(pacer.FrameDue(55000));  // 35 ms late: a new grid from 55 ms
     EXPECT_FALSE(pacer.FrameDue(56000));
     EXPECT_EQ(pacer.UntilNextRefresh(56000), 9000);
     EXPECT_TRUE(pacer.FrameDue(65000));

@@ -1,8 +1,8 @@
 // Stand-in for the system's screen-saver password provider. It answers as the test says: VELTRIX_PASSWORD_ANSWER
 // in its environment, else the DWORD "PasswordAnswer" under HKCU\Software\VeltrixTests (which a test can change
 // while the saver runs), else 0; 1 means verified. As a provider with a fault would, answer 2 makes it fault inside
-// the call (a write through a null pointer), and answer 3 on a thread of its own while the call waits. It records the window it was given and the pointer's display
-// count during the call.
+// the call (a write through a null pointer), and answer 3 on a thread of its own while the call waits. It records the
+// window it was given and the pointer's display count during the call.
 //
 // A real provider asks the user in a window owned by the saver window. VELTRIX_PASSWORD_PROMPT, else the DWORD
 // "PasswordPrompt" there, makes the stand-in do the same before it answers: 1 a plain white popup of its own,

@@ -32,8 +32,8 @@ DWORD CountHandlesInSystemList() {
     ULONG length = 0;
     NTSTATUS status;
     while ((status = NtQuerySystemInformation(systemHandleInformation, list.data(), static_cast<ULONG>(list.size()),
-                                              &length)) == static_cast<NTSTATUS>(0xC0000004L) /* too small */ &&
-           list.size() < (64u << 20)) {
+                                              &length)) == static_cast<NTSTATUS>(0xC0000004L) /* too small */
+           && list.size() < (64u << 20)) {
         list.resize(list.size() * 2);
     }
     if (status != 0)
@@ -74,7 +74,6 @@ DWORD CountWineGdiObjects() {
     for (int index = 0; index < gdiTableEntries; ++index) used += table[index].type != 0;
     return used;
 }
-
 
 BOOL CALLBACK CountChildWindow(HWND, LPARAM counter) {
     ++*reinterpret_cast<DWORD*>(counter);

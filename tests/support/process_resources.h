@@ -8,11 +8,11 @@
 
 struct ProcessResources {
     DWORD threads = 0;
-    DWORD handles = 0;       // kernel handles
-    DWORD userObjects = 0;   // windows, menus, cursors...; 0 where the system does not count them (Wine)
-    DWORD gdiObjects = 0;    // bitmaps, brushes, DCs...; under Wine read from its handle table
-    DWORD windows = 0;       // top-level and child windows of this process's threads
-    SIZE_T privateBytes = 0; // memory committed for this process alone
+    DWORD handles = 0;        // kernel handles
+    DWORD userObjects = 0;    // windows, menus, cursors...; 0 where the system does not count them (Wine)
+    DWORD gdiObjects = 0;     // bitmaps, brushes, DCs...; under Wine read from its handle table
+    DWORD windows = 0;        // top-level and child windows of this process's threads
+    SIZE_T privateBytes = 0;  // memory committed for this process alone
 };
 
 ProcessResources MeasureProcessResources();

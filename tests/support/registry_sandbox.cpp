@@ -95,14 +95,16 @@ ReadOnlyKey::ReadOnlyKey(const char* keyName) : key_(keyName) {
     DWORD size = 0;
     RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
     formerSecurity_.resize(size);
-    if (size == 0 || RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, formerSecurity_.data(), &size) != ERROR_SUCCESS) {
+    if (size == 0 ||
+        RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, formerSecurity_.data(), &size) != ERROR_SUCCESS) {
         RegCloseKey(key);
         return;
     }
     std::vector<BYTE> sid = CurrentUserSid();
     std::vector<BYTE> acl(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + sid.size());
     SECURITY_DESCRIPTOR descriptor;
-    if (!sid.empty() && InitializeAcl(reinterpret_cast<ACL*>(acl.data()), static_cast<DWORD>(acl.size()), ACL_REVISION) &&
+    if (!sid.empty() &&
+        InitializeAcl(reinterpret_cast<ACL*>(acl.data()), static_cast<DWORD>(acl.size()), ACL_REVISION) &&
         AddAccessAllowedAce(reinterpret_cast<ACL*>(acl.data()), ACL_REVISION, KEY_READ, sid.data()) &&
         InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
         SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<ACL*>(acl.data()), FALSE)) {
