@@ -11,6 +11,8 @@
 
 #include <string.h>
 
+#include <new>
+
 namespace {
 
 constexpr UINT32 defaultPasswordDelaySeconds = 60;
@@ -151,6 +153,33 @@ HKEY CreateSettingsKey(REGSAM access, LONG* status) {
     return *status == ERROR_SUCCESS ? key : nullptr;
 }
 
+// Reads the stored form of one value; false when it cannot be kept.
+bool KeepOriginal(HKEY key, const char* name, std::vector<BYTE>* data, DWORD* type, bool* present) {
+    DWORD size = 0;
+    LONG status = RegQueryValueExA(key, name, nullptr, type, nullptr, &size);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return true;  // no value: Cancel takes the page's away again
+    if (status != ERROR_SUCCESS || size > WrittenValues::largestKept)
+        return false;
+    // The page runs inside a dialog procedure, which no exception may leave.
+    try {
+        data->resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // The value may have changed since it was measured: grown too large, or gone.
+    status = RegQueryValueExA(key, name, nullptr, type, size ? data->data() : nullptr, &size);
+    if (status == ERROR_FILE_NOT_FOUND) {
+        data->clear();
+        return true;
+    }
+    if (status != ERROR_SUCCESS)
+        return false;
+    data->resize(size);
+    *present = true;
+    return true;
+}
+
 }  // namespace
 
 bool QueryStoredNumber(HKEY key, const char* name, DWORD* value) {
@@ -247,20 +276,19 @@ void WrittenValues::KeepOriginals(UINT values) {
         original = Original();
         original.kept = true;
         char name[stringBufferSize];
-        DWORD size = 0;
-        if (!key || LoadFrameworkString(valueNames[index], name) <= 0 ||
-            RegQueryValueExA(key.get(), name, nullptr, &original.type, nullptr, &size) != ERROR_SUCCESS)
+        if (!key || LoadFrameworkString(valueNames[index], name) <= 0)
             continue;
-        original.data.resize(size);
-        original.present = RegQueryValueExA(key.get(), name, nullptr, &original.type,
-                                            size ? original.data.data() : nullptr, &size) == ERROR_SUCCESS;
-        original.data.resize(size);
+        if (!KeepOriginal(key.get(), name, &original.data, &original.type, &original.present)) {
+            original = Original();
+            original.kept = true;
+            original.lost = true;
+        }
     }
 }
 
 bool WrittenValues::Any() const {
     for (const Original& original : originals_) {
-        if (original.kept)
+        if (original.kept && !original.lost)
             return true;
     }
     return false;
@@ -274,7 +302,7 @@ LONG WrittenValues::RestoreOriginals() {
     for (int index = 0; key && index < valueCount; ++index) {
         const Original& original = originals_[index];
         char name[stringBufferSize];
-        if (!original.kept || LoadFrameworkString(valueNames[index], name) <= 0)
+        if (!original.kept || original.lost || LoadFrameworkString(valueNames[index], name) <= 0)
             continue;
         LONG restored = ERROR_SUCCESS;
         if (original.present) {

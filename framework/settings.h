@@ -22,8 +22,14 @@ constexpr UINT allSettingValues = 0x7F;
 // that: another program's type and size, a form this framework cannot read, or no value at all.
 class WrittenValues {
 public:
-    // Takes the stored form of each of the values not taken yet.
+    // The most a kept value may hold. The settings are a few bytes each; a value far larger is another program's,
+    // and keeping it would take as much memory as that program chose to store.
+    static constexpr DWORD largestKept = 4096;
+
+    // Takes the stored form of each of the values not taken yet. A value larger than largestKept, or one there is
+    // no memory for, is not kept: Cancel leaves it as the page wrote it. Never throws.
     void KeepOriginals(UINT values);
+    // Whether Cancel has anything to put back.
     bool Any() const;
     // Puts every kept value back as it was and forgets them: ERROR_SUCCESS or the first failure.
     LONG RestoreOriginals();
@@ -33,6 +39,7 @@ private:
     struct Original {
         bool kept = false;
         bool present = false;
+        bool lost = false;  // written over without being kept: nothing to put back
         DWORD type = 0;
         std::vector<BYTE> data;
     };
