@@ -5,6 +5,7 @@
 #include "framework/settings.h"
 #include "framework/resources/resource_ids.h"
 #include "support/agent_standins.h"
+#include "support/allocation_watch.h"
 #include "support/config_sheet.h"
 #include "support/menu_answerer.h"
 #include "support/process_runner.h"
@@ -236,9 +237,26 @@ protected:
     }
     // Presses OK or Cancel and waits until the sheet has finished, then destroys it, as a modeless host does.
     void Press(int button) {
+        PressAndLeaveOpen(button);
+        CloseSheet();
+    }
+    // The finished sheet's windows stay until the host destroys them, showing what they showed as it closed.
+    void PressAndLeaveOpen(int button) {
         SendMessageA(sheet, PSM_PRESSBUTTON, button, 0);
         EXPECT_TRUE(PumpUntil([&] { return SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) == 0; }, 5000));
-        CloseSheet();
+    }
+    // Tab as a modeless host's message loop hands it to the sheet, whose dialog manager moves the focus on.
+    void PressTab() {
+        MSG message = {};
+        message.hwnd = GetFocus();
+        message.message = WM_KEYDOWN;
+        message.wParam = VK_TAB;
+        message.lParam = 1;
+        EXPECT_TRUE(PropSheet_IsDialogMessage(sheet, &message));
+        message.message = WM_KEYUP;
+        message.lParam = 0xC0000001;
+        PropSheet_IsDialogMessage(sheet, &message);
+        PumpMessages();
     }
     void CloseSheet() {
         if (sheet)
@@ -488,6 +506,66 @@ TEST_F(GeneralPage, DelayTextIsReadAsAnIntegerOfTheUnit) {
     }
 }
 
+struct ShownDelayCase {
+    const char* label;
+    DWORD storedSeconds, unit;  // before the sheet opens
+    const char* text;
+    bool typed;         // typed key by key, or put in whole
+    const char* shown;  // the box once the user is done with it
+    DWORD expected;     // stored seconds
+};
+
+// What the box reads once the user leaves it is the delay in force, and showing it is no new change: nothing
+// more is written or announced.
+TEST_F(GeneralPage, TheDelayBoxShowsTheStoredNumberOnceTheUserLeavesIt) {
+    // The arrows take their room out of the box, which then takes two digits from the keyboard under the test
+    // fonts: longer texts are put in whole, as a program that fills the box does.
+    const ShownDelayCase cases[] = {
+        {"above the arrows", 45, 0, "150", false, "99", 99},
+        {"negative", 45, 0, "-5", true, "0", 0},
+        {"above the arrows in minutes", 120, 1, "100", false, "99", 99 * 60},
+        {"in range", 45, 0, "7", true, "7", 7},
+        {"not a number keeps the stored delay", 45, 0, "ab", true, "45", 45},
+        // The box shows 90 s as 1 minute; putting that back must not store 60 s.
+        {"not a number over a delay in no whole minutes", 90, 1, "ab", true, "1", 90},
+        {"octal", 45, 0, "010", false, "8", 8},
+    };
+    struct Leaving {
+        const char* label;
+        bool ok;  // OK pressed with the focus still in the box, or Tab to the next control
+    };
+    for (const ShownDelayCase& test : cases) {
+        for (const Leaving& leaving : {Leaving{"Tab", false}, Leaving{"OK from the box", true}}) {
+            SCOPED_TRACE(testing::Message() << test.label << ", " << leaving.label);
+            StoreDelay(test.storedSeconds, test.unit);
+            OpenSheet();
+            SetFocus(Control(IDC_DELAY));
+            if (test.typed)
+                TypeDelay(test.text);
+            else
+                SetDelayText(test.text);
+            EXPECT_EQ(Text(IDC_DELAY), test.text) << "the text stays while the box has the focus";
+            EXPECT_EQ(StoredNumber("Password Delay"), test.expected);
+            size_t notices = host.notices.size();
+            traces.Clear();
+            if (leaving.ok) {
+                ASSERT_EQ(GetFocus(), Control(IDC_DELAY));
+                PressAndLeaveOpen(PSBTN_OK);
+                ++notices;  // the one notice of OK
+            } else {
+                PressTab();
+                EXPECT_NE(GetFocus(), Control(IDC_DELAY));
+            }
+            EXPECT_EQ(Text(IDC_DELAY), test.shown);
+            EXPECT_EQ(StoredNumber("Password Delay"), test.expected);
+            EXPECT_EQ(host.notices.size(), notices);
+            EXPECT_FALSE(traces.Contains("Veltrix: GeneralDialog: WriteRegistry."));
+            CloseSheet();
+            host.notices.clear();
+        }
+    }
+}
+
 TEST_F(GeneralPage, NinetyNineDigitsAreReadWithoutHarm) {
     StoreDelay(45, 0);
     OpenSheet();
@@ -690,6 +768,74 @@ TEST_F(GeneralPage, OpeningAndClosingTheSheetKeepWhatWasStored) {
             host.notices.clear();
         }
     }
+}
+
+// "Mouse Corners" as its type and its first bytes, short enough to read in a failure even when the value is huge.
+std::string CornersValue() {
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    if (!ReadRegistryValue(screenSaversKey, "Mouse Corners", &type, &data))
+        return "(none)";
+    std::ostringstream text;
+    text << (type == REG_SZ ? "REG_SZ " : "other type ");
+    for (size_t index = 0; index < data.size() && index < 8 && data[index]; ++index) text << data[index];
+    if (data.size() > 8)
+        text << "... (" << data.size() << " bytes)";
+    return text.str();
+}
+
+// Another program's value far larger than any setting is written over without a copy being taken of it; the
+// values of normal size are still put back by Cancel.
+TEST_F(GeneralPage, AHugeStoredValueIsNotKeptAndTheOthersAreStillPutBack) {
+    // An odd size no other allocation of the page has, so that the watch sees only a copy of this value.
+    const DWORD hugeSize = 3 * 1024 * 1024 + 7;
+    std::vector<BYTE> huge(hugeSize, 'Y');
+    for (int button : {PSBTN_OK, PSBTN_CANCEL}) {
+        SCOPED_TRACE(button == PSBTN_OK ? "OK" : "Cancel");
+        DeleteRegistryTree(HKEY_CURRENT_USER, screenSaversKey);
+        SetRegistryData(screenSaversKey, "Mouse Corners", REG_BINARY, huge.data(), hugeSize);
+        StoreDelay(30, 0);
+        OpenSheet();
+        HWND monitor = Control(IDC_MONITOR);
+        LONG style = GetWindowLongA(monitor, GWL_STYLE);
+        AllocationWatch::Start(hugeSize);
+        SetWindowLongA(monitor, GWL_STYLE, (style & ~MS_CORNERFIELDS) | MS_CBOTLEFTNOW);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_MONITOR, 0), reinterpret_cast<LPARAM>(monitor));
+        AllocationWatch::Stop();
+        EXPECT_EQ(AllocationWatch::Live(), 0) << "the page holds a copy of the huge value";
+        EXPECT_EQ(CornersValue(), "REG_SZ ---Y");
+        TypeDelay("7");
+        Press(button);
+        EXPECT_EQ(StoredNumber("Password Delay"), button == PSBTN_OK ? 7u : 30u);
+        // Nothing was kept of the corners to put back: they stay as the page wrote them.
+        EXPECT_EQ(CornersValue(), "REG_SZ ---Y");
+        host.notices.clear();
+    }
+}
+
+// Keeping an original inside the page's dialog procedure may find no memory: that value is not kept, nothing is
+// thrown, and the value is not taken again later, when it already holds what the page wrote.
+TEST_F(GeneralPage, AnOriginalThatFindsNoMemoryIsNotKept) {
+    StoreDelay(30, 0);
+    WrittenValues written;
+    bool threw = false;
+    {
+        AllocationWatch::FailingAllocations failing;
+        try {
+            written.KeepOriginals(valuePasswordDelay);
+        } catch (...) {
+            threw = true;
+        }
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_FALSE(written.Any()) << "nothing to put back";
+    SetRegistryDword(screenSaversKey, "Password Delay", 7);  // as the page writes it
+    written.KeepOriginals(valuePasswordDelay | valuePasswordDelayIndex);
+    EXPECT_TRUE(written.Any());
+    StoreDelay(7, 1);
+    EXPECT_EQ(written.RestoreOriginals(), ERROR_SUCCESS);
+    EXPECT_EQ(StoredNumber("Password Delay"), 7u);
+    EXPECT_EQ(StoredNumber("Password Delay Index"), 0u);
 }
 
 TEST_F(GeneralPage, AnyAnswerOfAnAgentShowsItsTextAsItStands) {

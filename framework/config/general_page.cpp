@@ -73,6 +73,19 @@ void SetUpFixedPassword(HWND page) {
     ShowControl(page, IDC_FIXED_PASSWORD, SW_SHOW);
 }
 
+// The delay is kept in seconds and shown in the chosen unit, as a signed number.
+void FormatDelay(const SaverSettings* settings, char (&text)[stringBufferSize]) {
+    int shown = static_cast<int>(settings->passwordDelay);
+    if (settings->passwordDelayIndex == minutesIndex)
+        shown /= secondsPerMinute;
+    snprintf(text, sizeof text, "%i", shown);
+}
+
+void ShowDelayNumber(const SaverSettings* settings, HWND page, char (&text)[stringBufferSize]) {
+    FormatDelay(settings, text);
+    SendDlgItemMessageA(page, IDC_DELAY, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
 void SetUpDelay(const SaverSettings* settings, HWND page) {
     ShowControl(page, IDC_FIXED_PASSWORD, SW_HIDE);
     HWND unit = GetDlgItem(page, IDC_DELAY_UNIT);
@@ -83,12 +96,7 @@ void SetUpDelay(const SaverSettings* settings, HWND page) {
             SendMessageA(unit, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
     SendMessageA(unit, CB_SETCURSEL, settings->passwordDelayIndex, 0);
-    // The delay is kept in seconds and shown in the chosen unit, as a signed number.
-    int shown = static_cast<int>(settings->passwordDelay);
-    if (settings->passwordDelayIndex == minutesIndex)
-        shown /= secondsPerMinute;
-    snprintf(text, sizeof text, "%i", shown);
-    SendDlgItemMessageA(page, IDC_DELAY, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    ShowDelayNumber(settings, page, text);
     SendDlgItemMessageA(page, IDC_DELAY_ARROWS, UDM_SETRANGE, 0, MAKELONG(highestDelayArrows, 0));
 }
 
@@ -226,6 +234,25 @@ UINT ReadChangedControl(SaverSettings* settings, HWND page, int id, UINT code) {
     }
 }
 
+// Typed text that is not the delay in force (a number beyond the arrows, a negative one, no number at all) gives
+// way to the stored number once the user is done with the box; while typing it stays, or the caret would jump.
+// The new text is the page's own: its EN_CHANGE is no change by the user and is not read back, so that a delay
+// shown rounded to whole minutes is not stored as that round number.
+void ShowStoredDelay(SaverSettings* settings, HWND page) {
+    if (FixedPassword())
+        return;
+    char typed[stringBufferSize] = {};
+    SendDlgItemMessageA(page, IDC_DELAY, WM_GETTEXT, sizeof typed, reinterpret_cast<LPARAM>(typed));
+    char stored[stringBufferSize];
+    FormatDelay(settings, stored);
+    if (strcmp(typed, stored) == 0)
+        return;
+    INT32 wasInitialising = settings->initialising;
+    settings->initialising = 1;
+    ShowDelayNumber(settings, page, stored);
+    settings->initialising = wasInitialising;
+}
+
 // Tells the user once per sheet that the settings are not being kept; the sheet's result then reports it too.
 void NoteWriteFailure(SaverSettings* settings, HWND page, LONG status) {
     if (status == ERROR_SUCCESS || settings->writeFailed)
@@ -250,6 +277,10 @@ void StoreChangedValues(SaverSettings* settings, HWND page, UINT values) {
 void ControlChanged(SaverSettings* settings, HWND page, int id, UINT code) {
     if (settings->initialising)
         return;
+    if (id == IDC_DELAY && code == EN_KILLFOCUS) {
+        ShowStoredDelay(settings, page);
+        return;
+    }
     UINT changed = ReadChangedControl(settings, page, id, code);
     if (!changed)
         return;
@@ -308,6 +339,8 @@ INT_PTR OnReset(SaverSettings* settings, HWND page) {
 
 INT_PTR OnApply(SaverSettings* settings, HWND page) {
     TraceLine("Veltrix: GeneralDlgProc: PSN_APPLY - remembering current values");
+    // OK taken from the keyboard leaves the focus in the delay box, which then never loses it before closing.
+    ShowStoredDelay(settings, page);
     StopReadingControls(settings);
     RememberValues(settings);
     settings->written.Forget();
@@ -315,8 +348,10 @@ INT_PTR OnApply(SaverSettings* settings, HWND page) {
     return 1;
 }
 
-INT_PTR OnKillActive(HWND page) {
+INT_PTR OnKillActive(SaverSettings* settings, HWND page) {
     TraceLine("Veltrix: GeneralDlgProc: PSN_KILLACTIVE - Validating. Everything is OK");
+    // Leaving the page, by OK or for another page, ends the editing of the delay box too.
+    ShowStoredDelay(settings, page);
     SetWindowLongA(page, DWL_MSGRESULT, 0);
     return 1;
 }
@@ -338,7 +373,7 @@ INT_PTR OnNotify(HWND page, const NMHDR* header) {
         case PSN_APPLY:
             return OnApply(settings, page);
         case PSN_KILLACTIVE:
-            return OnKillActive(page);
+            return OnKillActive(settings, page);
         case PSN_SETACTIVE:
             return OnSetActive(settings);
         default:
