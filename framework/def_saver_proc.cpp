@@ -275,12 +275,6 @@ LRESULT OnActiveConfig(HWND window) {
 // The record comes from the configuration dialog. Another program can send or post the message with any number
 // for it: a record that cannot be read, or does not say its own size, is no record of ours. Taken for real, a made-up
 // record could crash the saver, or give it a password delay that lets the next key close it without the password.
-bool IsOwnSnapshot(const SettingsSnapshot* snapshot) {
-    if (!snapshot || IsBadReadPtr(snapshot, sizeof *snapshot))
-        return false;
-    return snapshot->size == static_cast<INT32>(sizeof *snapshot);
-}
-
 void OnSettingsChanged(HWND window, WPARAM code, const SettingsSnapshot* snapshot) {
     if (!IsFullScreen(window) || (code & 0xFFF) != 1)
         return;
