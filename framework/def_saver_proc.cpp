@@ -65,6 +65,18 @@ void TakeSettings(UINT32 delay, INT32 threshold, INT32 activeConfig) {
     activeConfigOn = activeConfig;
 }
 
+// Only a parameter that the framework handed out with a record, and that no window has taken yet, is read and freed
+// here. A program may make a window of its own class, with a parameter of its own, whose procedure passes WM_CREATE
+// on: that memory is the program's, and freeing it as ours would corrupt its heap.
+void TakeCreateParam(HWND window, CREATESTRUCTA* creation) {
+    if (!OwnedCreationRecord::Take(creation->lpCreateParams))
+        return;
+    auto* param = static_cast<SaverCreateParam*>(creation->lpCreateParams);
+    NoteWindowMode(window, param->windowMode);
+    delete param;
+    creation->lpCreateParams = nullptr;
+}
+
 LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
     if (!DecideKind(window))
         return -1;
@@ -77,13 +89,7 @@ LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
     startTick = GetTickCount();
     dialogActive = 0;
     closePending = 0;
-    if (creation->lpCreateParams) {
-        auto* param = static_cast<SaverCreateParam*>(creation->lpCreateParams);
-        NoteWindowMode(window, param->windowMode);
-        OwnedCreationRecord::NoteTaken(param);
-        delete param;
-        creation->lpCreateParams = nullptr;
-    }
+    TakeCreateParam(window, creation);
     CreateTimerSlot(window);
     if (!currentPrefs.noTimers)
         PostMessageA(window, SCRINTERNAL_HADENOUGH, 2, 0);
@@ -269,12 +275,6 @@ LRESULT OnActiveConfig(HWND window) {
 // The record comes from the configuration dialog. Another program can send or post the message with any number
 // for it: a record that cannot be read, or does not say its own size, is no record of ours. Taken for real, a made-up
 // record could crash the saver, or give it a password delay that lets the next key close it without the password.
-bool IsOwnSnapshot(const SettingsSnapshot* snapshot) {
-    if (!snapshot || IsBadReadPtr(snapshot, sizeof *snapshot))
-        return false;
-    return snapshot->size == static_cast<INT32>(sizeof *snapshot);
-}
-
 void OnSettingsChanged(HWND window, WPARAM code, const SettingsSnapshot* snapshot) {
     if (!IsFullScreen(window) || (code & 0xFFF) != 1)
         return;

@@ -102,11 +102,16 @@ OwnedCreationRecord::~OwnedCreationRecord() {
     delete param_;
 }
 
-void OwnedCreationRecord::NoteTaken(const void* param) {
+bool OwnedCreationRecord::Take(const void* param) {
+    if (!param)
+        return false;
     for (OwnedCreationRecord* record = innermost_; record; record = record->outer_) {
-        if (record->param_ == param)
+        if (record->param_ == param) {
             record->param_ = nullptr;
+            return true;
+        }
     }
+    return false;
 }
 
 void NoteWindowMode(HWND window, INT32 windowMode) {
@@ -128,17 +133,17 @@ int ScrGetWindowMode(HWND window) {
     return stored ? static_cast<int>(stored - 1) : -1;
 }
 
+// The saver's own procedure may handle WM_CREATE without DefSaverProc, or the creation may fail before it: the
+// record then frees the parameter that no window took.
 HWND CreateFullScreenWindow() {
-    CREATESTRUCTA record;
-    FillCreationRecord(&record, saverWindowFullScreen, nullptr, saverClassName);
-    return CreateFromRecord(record);
+    OwnedCreationRecord record(saverWindowFullScreen, nullptr, saverClassName);
+    return CreateFromRecord(*record.Get());
 }
 
 HWND CreatePreviewWindow(HWND parent, int inMonitor) {
-    CREATESTRUCTA record;
-    FillCreationRecord(&record, inMonitor ? saverWindowInMonitor : saverWindowCommandLinePreview, parent,
-                       saverClassName);
-    return CreateFromRecord(record);
+    OwnedCreationRecord record(inMonitor ? saverWindowInMonitor : saverWindowCommandLinePreview, parent,
+                               saverClassName);
+    return CreateFromRecord(*record.Get());
 }
 
 HWND CreatePreview(HWND window) {

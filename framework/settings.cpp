@@ -367,3 +367,9 @@ void ScrGetSettings(SettingsSnapshot* snapshot) {
     SaverSettings settings;
     FillSnapshot(settings, snapshot);
 }
+
+bool IsOwnSnapshot(const SettingsSnapshot* snapshot) {
+    if (!snapshot || IsBadReadPtr(snapshot, sizeof *snapshot))
+        return false;
+    return snapshot->size == static_cast<INT32>(sizeof *snapshot);
+}

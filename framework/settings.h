@@ -85,3 +85,6 @@ void RememberValues(SaverSettings* settings);
 int RevertValues(SaverSettings* settings);
 // The values that travel to running savers: corners, mute sound, threshold, delay, active config.
 void FillSnapshot(const SaverSettings& settings, SettingsSnapshot* snapshot);
+// A SettingsSnapshot that comes with a message: another program can send the message with any number for it. True
+// only for a record that can be read and says its own size.
+bool IsOwnSnapshot(const SettingsSnapshot* snapshot);

@@ -334,6 +334,48 @@ TEST_F(ConfigSheet, NoticesGoToTheRunningSaverInActiveConfigurationAndToPreviews
     }
 }
 
+// Another program can send the host the notice message with any number for the record: the host passes nothing
+// on from a record it cannot take for the General page's, and the sheet goes on as before.
+TEST_F(ConfigSheet, ANoticeThatIsNoneOfOursIsIgnoredAndTheSheetGoesOn) {
+    HWND owner = MakeOwner();
+    HWND pageLike = Make("STATIC", nullptr, WS_POPUP);
+    HWND preview = MakeMonitorWithPreview(pageLike);
+    SettingsSnapshot snapshot = {24, {}, 0, 200, 60, 1};
+    SettingsSnapshot wrongSize = {12, {}, 0, 200, 60, 1};
+    SettingsNotice unreadableSnapshot = {pageLike, 0xD001, reinterpret_cast<SettingsSnapshot*>(0x10)};
+    SettingsNotice wrongSizeSnapshot = {pageLike, 0xD001, &wrongSize};
+    SettingsNotice noSnapshot = {pageLike, 0xD001, nullptr};
+    SettingsNotice noSheet = {reinterpret_cast<HWND>(0x12345), 0xD001, &snapshot};
+    SettingsNotice good = {pageLike, 0xD001, &snapshot};
+    const struct {
+        const char* name;
+        const void* record;
+    } bad[] = {{"none", nullptr},
+               {"unreadable", reinterpret_cast<const void*>(0x10)},
+               {"unreadable snapshot", &unreadableSnapshot},
+               {"snapshot of another size", &wrongSizeSnapshot},
+               {"no snapshot", &noSnapshot},
+               {"sheet that is no window", &noSheet}};
+    std::vector<size_t> seenByOwner;
+    {
+        SheetDriver driver([&](HWND sheet) {
+            for (const auto& test : bad) {
+                SendMessageA(GetParent(sheet), SCRM_SETTINGSCHANGED, 0, reinterpret_cast<LPARAM>(test.record));
+                seenByOwner.push_back(received[owner].size() + received[preview].size());
+            }
+            SendMessageA(GetParent(sheet), SCRM_SETTINGSCHANGED, 0, reinterpret_cast<LPARAM>(&good));
+        });
+        DoConfigDialog(owner, 1);
+        EXPECT_EQ(driver.SheetsSeen(), 1);
+    }
+    for (size_t index = 0; index < seenByOwner.size(); ++index) {
+        SCOPED_TRACE(bad[index].name);
+        EXPECT_EQ(seenByOwner[index], 0u) << "nothing passed on";
+    }
+    EXPECT_EQ(received[owner].size(), 1u) << "the General page's own notice still goes on";
+    EXPECT_EQ(received[preview].size(), 1u);
+}
+
 TEST_F(ConfigSheet, EveryPreviewUnderTheSheetGetsANoticeOnceAndMonitorsWithoutOneArePassedOver) {
     WNDCLASSEXA dialog = {};
     dialog.cbSize = sizeof dialog;

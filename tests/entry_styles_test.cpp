@@ -327,6 +327,133 @@ TEST_F(EntryStyles, AWindowMadeFromTheRecordTakesItsParameterOnce) {
     EXPECT_STREQ(className, dummyClass);
 }
 
+// A program may make the saver window twice from one record (a copy of it, or a second try): the parameter is
+// taken by the first WM_CREATE only, and freed once.
+HWND MakeTwiceFromRecord(int, CREATESTRUCTA* record) {
+    DestroyWindow(MakeFromRecord(*record));
+    return MakeFromRecord(*record);
+}
+
+TEST_F(EntryStyles, ASecondWindowFromTheSameRecordDoesNotFreeItsParameterAgain) {
+    InstallCallbacks(MakeTwiceFromRecord);
+    HWND parent = MakeParent();
+    AllocationWatch::Start(sizeof(SaverCreateParam));
+    HWND preview = saverHooks.createPreview(parent, 0);
+    AllocationWatch::Stop();
+    Keep(preview);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(AllocationWatch::Live(), 0);
+    EXPECT_EQ(AllocationWatch::DoubleFrees(), 0);
+}
+
+// --- Creation parameters of the program's own ---
+
+// What a program hands its own window as the creation parameter. Its second field holds a valid window mode, so
+// that a framework reading it as its own record would also note a mode for the window.
+struct ProgramObject {
+    INT32 canary;
+    INT32 looksLikeAMode;
+    INT32 more[2];
+};
+static_assert(sizeof(ProgramObject) != sizeof(SaverCreateParam), "watched apart from the framework's parameters");
+
+constexpr char programClass[] = "ProgramsOwnSaverClass";
+ProgramObject* programObject = nullptr;
+
+// The program's own class, whose procedure leaves everything to the framework's.
+LRESULT CALLBACK ProgramClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefSaverProc(window, message, wParam, lParam);
+}
+
+// A window of the program's class in the record's place, with the program's object as its parameter.
+HWND MakeProgramWindow(const CREATESTRUCTA& record) {
+    return CreateWindowExA(0, programClass, "own", WS_CHILD | WS_VISIBLE, 0, 0, record.cx, record.cy, record.hwndParent,
+                           nullptr, TestInstance(), programObject);
+}
+
+HWND CreateProgramWindow(int, CREATESTRUCTA* record) {
+    return MakeProgramWindow(*record);
+}
+
+LRESULT CALLBACK ProgramHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == SCRM_HOST_CREATECMDPREVIEW)
+        return reinterpret_cast<LRESULT>(MakeProgramWindow(*reinterpret_cast<CREATESTRUCTA*>(lParam)));
+    return SaverHostProc(window, message, wParam, lParam);
+}
+
+enum class ProgramWindowMaker { Alone, CreationCallback, Host };
+
+struct ProgramParamCase {
+    const char* name;
+    ProgramWindowMaker maker;
+    int windowMode;  // ScrGetWindowMode of the program's window
+};
+
+class ProgramParam : public EntryStyles, public ::testing::WithParamInterface<ProgramParamCase> {
+protected:
+    void SetUp() override {
+        EntryStyles::SetUp();
+        WNDCLASSEXA programClassInfo = {};
+        programClassInfo.cbSize = sizeof programClassInfo;
+        programClassInfo.lpfnWndProc = ProgramClassProc;
+        programClassInfo.hInstance = TestInstance();
+        programClassInfo.lpszClassName = programClass;
+        RegisterClassExA(&programClassInfo);
+    }
+    // Installs the style whose hook makes the program's window; the run itself ends at once.
+    void InstallMaker() {
+        if (GetParam().maker == ProgramWindowMaker::CreationCallback)
+            InstallCallbacks(CreateProgramWindow);
+        if (GetParam().maker != ProgramWindowMaker::Host)
+            return;
+        WNDCLASSEXA hostClass = {};
+        hostClass.cbSize = sizeof hostClass;
+        hostClass.lpfnWndProc = ProgramHostProc;
+        hostClass.hInstance = TestInstance();
+        hostClass.lpszClassName = "ProgramSaverHost";
+        RegisterClassExA(&hostClass);
+        HWND host = Keep(CreateWindowExA(0, "ProgramSaverHost", "host", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                         TestInstance(), nullptr));
+        ASSERT_EQ(ScrExecuteMessages(TestInstance(), host), 2);
+    }
+    HWND Make(HWND parent) {
+        if (GetParam().maker != ProgramWindowMaker::Alone)
+            return saverHooks.createPreview(parent, 0);
+        CREATESTRUCTA record = {};
+        record.cx = record.cy = 40;
+        record.hwndParent = parent;
+        return MakeProgramWindow(record);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Makers, ProgramParam,
+                         ::testing::Values(ProgramParamCase{"Alone", ProgramWindowMaker::Alone, -1},
+                                           ProgramParamCase{"CreationCallback", ProgramWindowMaker::CreationCallback,
+                                                            saverWindowCommandLinePreview},
+                                           ProgramParamCase{"Host", ProgramWindowMaker::Host,
+                                                            saverWindowCommandLinePreview}),
+                         [](const ::testing::TestParamInfo<ProgramParamCase>& info) { return info.param.name; });
+
+TEST_P(ProgramParam, DefSaverProcLeavesTheProgramsOwnParameterAlone) {
+    InstallMaker();
+    HWND parent = MakeParent();
+    AllocationWatch::Start(sizeof(ProgramObject));
+    programObject = new ProgramObject{0x5AFE, saverWindowInMonitor, {0, 0}};
+    HWND window = Make(parent);
+    EXPECT_EQ(AllocationWatch::Live(), 1) << "the program's object is still the program's";
+    Keep(window);
+    ASSERT_NE(window, nullptr);
+    char className[64];
+    GetClassNameA(window, className, sizeof className);
+    EXPECT_STREQ(className, programClass);
+    EXPECT_EQ(programObject->canary, 0x5AFE);
+    EXPECT_EQ(ScrGetWindowMode(window), GetParam().windowMode) << "no mode read from the program's object";
+    delete programObject;
+    programObject = nullptr;
+    EXPECT_EQ(AllocationWatch::DoubleFrees(), 0);
+    AllocationWatch::Stop();
+}
+
 TEST_F(EntryStyles, WithoutACreationCallbackTheFrameworkMakesTheWindowFromTheRecord) {
     InstallCallbacks(nullptr, nullptr, nullptr, nullptr);
     prefs.Set(&SaverPrefs::debugWindow, 1);

@@ -8,14 +8,14 @@
 
 namespace {
 
-// What the saver windows were created with, as their procedure saw it.
+// What the saver windows were created with, as their procedure saw it. The procedure does not pass WM_CREATE to
+// DefSaverProc: the framework frees the parameter that no window took.
 INT32 lastWindowMode = -1;
 
 LRESULT CALLBACK RecordingSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         auto* param = static_cast<SaverCreateParam*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         lastWindowMode = param ? param->windowMode : -1;
-        delete param;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

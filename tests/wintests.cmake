@@ -78,3 +78,17 @@ add_test(NAME ProductImports.NothingNewerThanWindows98
          COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-imports.sh ${VELTRIX_PRODUCT_DIR}/veltrix.scr)
 add_test(NAME ControlLibraryImports.NothingNewerThanWindows98
          COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-imports.sh ${VELTRIX_PRODUCT_DIR}/veltrix_monitor.dll)
+
+# The monitor control's library is this repository's: its own builds make it, a saver's own project does not.
+file(GLOB EXAMPLE_PROJECTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*/CMakeLists.txt)
+set(EXAMPLE_TREES "")
+foreach(example_project ${EXAMPLE_PROJECTS})
+    get_filename_component(example_dir ${example_project} DIRECTORY)
+    get_filename_component(example_name ${example_dir} NAME)
+    list(APPEND EXAMPLE_TREES ${VELTRIX_EXAMPLES_DIR}/${example_name})
+endforeach()
+add_test(NAME ControlLibraryBuild.LeftOutOfOutsideSaverProjects
+         COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build_checks/control_library_targets.sh without ${EXAMPLE_TREES})
+add_test(NAME ControlLibraryBuild.BuiltByThisRepositorysOwnBuilds
+         COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build_checks/control_library_targets.sh with ${VELTRIX_PRODUCT_DIR}
+                 ${CMAKE_BINARY_DIR})

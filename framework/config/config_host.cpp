@@ -141,10 +141,23 @@ BOOL OnHostInitDialog(HWND host, ConfigHostParam* param) {
     return TRUE;
 }
 
+// The notice comes from the General page, but another program can send the host the message with any number for
+// it: one that cannot be read, names no window for its sheet or carries no settings record of ours is not passed
+// on, as the running saver and the previews would read it in turn.
+bool IsOwnNotice(const SettingsNotice* notice) {
+    if (!notice || IsBadReadPtr(notice, sizeof *notice))
+        return false;
+    return IsWindow(notice->sheet) && IsOwnSnapshot(notice->snapshot);
+}
+
 BOOL OnHostSettingsChanged(HWND host, const SettingsNotice* notice) {
     const ConfigHostParam* param = HostParamOf(host);
-    if (!notice || !param)
+    if (!param)
         return TRUE;
+    if (!IsOwnNotice(notice)) {
+        TraceLine("Veltrix: DoConfigDialog: SCRM_SETTINGSCHANGED: not a settings notice of ours, so ignoring it");
+        return TRUE;
+    }
     bool toOwner = (notice->code & noticeToOwner) != 0;
     bool toPreviews = (notice->code & noticeToPreviews) != 0;
     if (!toOwner && !toPreviews)
