@@ -148,16 +148,16 @@ protected:
                           SaverChangePasswordCallback changePassword = RecordingChangePassword) {
         ASSERT_EQ(ScrExecuteCallbacks(TestInstance(), create, config, about, changePassword), 2);
     }
-    // Installs the message style's hooks with a host of ours that records what it is asked.
-    void InstallHost() {
+    // Installs the message style's hooks with a host of ours, by default one that records what it is asked.
+    void InstallHost(WNDPROC hostProc = RecordingHostProc, const char* hostClassName = "RecordingSaverHost") {
         WNDCLASSEXA hostClass = {};
         hostClass.cbSize = sizeof hostClass;
-        hostClass.lpfnWndProc = RecordingHostProc;
+        hostClass.lpfnWndProc = hostProc;
         hostClass.hInstance = TestInstance();
-        hostClass.lpszClassName = "RecordingSaverHost";
+        hostClass.lpszClassName = hostClassName;
         RegisterClassExA(&hostClass);
-        HWND host = Keep(CreateWindowExA(0, "RecordingSaverHost", "host", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                         TestInstance(), nullptr));
+        HWND host = Keep(
+            CreateWindowExA(0, hostClassName, "host", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, TestInstance(), nullptr));
         ASSERT_EQ(ScrExecuteMessages(TestInstance(), host), 2);
     }
     // The run closed the framework: the configuration needs its monitor control classes again.
@@ -404,17 +404,8 @@ protected:
     void InstallMaker() {
         if (GetParam().maker == ProgramWindowMaker::CreationCallback)
             InstallCallbacks(CreateProgramWindow);
-        if (GetParam().maker != ProgramWindowMaker::Host)
-            return;
-        WNDCLASSEXA hostClass = {};
-        hostClass.cbSize = sizeof hostClass;
-        hostClass.lpfnWndProc = ProgramHostProc;
-        hostClass.hInstance = TestInstance();
-        hostClass.lpszClassName = "ProgramSaverHost";
-        RegisterClassExA(&hostClass);
-        HWND host = Keep(CreateWindowExA(0, "ProgramSaverHost", "host", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                         TestInstance(), nullptr));
-        ASSERT_EQ(ScrExecuteMessages(TestInstance(), host), 2);
+        if (GetParam().maker == ProgramWindowMaker::Host)
+            InstallHost(ProgramHostProc, "ProgramSaverHost");
     }
     HWND Make(HWND parent) {
         if (GetParam().maker != ProgramWindowMaker::Alone)
