@@ -124,16 +124,11 @@ protected:
         ChildProcess child;
         EXPECT_TRUE(child.Start(program, Quoted(program) + " /c", options));
         {
-            SheetDriver driver(
-                [&](HWND sheet) {
-                    HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
-                    if (pageCount)
-                        *pageCount = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
-                },
-                child.ProcessId());
-            PumpUntil([&] { return driver.SheetsSeen() > 0 || child.Finished(); }, 20000);
-            PumpUntil([&] { return child.Finished(); }, 10000);
-            *sheetsSeen = driver.SheetsSeen();
+            *sheetsSeen = DriveSheetsUntilTheChildEnds(child, [&](HWND sheet) {
+                HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+                if (pageCount)
+                    *pageCount = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+            });
         }
         return child.Wait();
     }

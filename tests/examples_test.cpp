@@ -254,21 +254,17 @@ TEST_P(ColourPage, OpensOnTheFrameworksSheetAfterTheGeneralPageAndKeepsTheColour
     std::vector<std::string> titles;
     int shownId = 0;
     {
-        SheetDriver driver(
-            [&](HWND sheet) {
-                titles = TabTitlesOf(sheet, child.ProcessId());
-                HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-                for (int id = IDC_COLOUR_RED; id <= IDC_COLOUR_BLUE; ++id) {
-                    if (IsDlgButtonChecked(page, id) == BST_CHECKED)
-                        shownId = id;
-                }
-                SendMessageA(GetDlgItem(page, test.clickedId), BM_CLICK, 0, 0);
-                SendMessageA(sheet, PSM_PRESSBUTTON, test.button, 0);
-            },
-            child.ProcessId());
-        PumpUntil([&] { return driver.SheetsSeen() > 0 || child.Finished(); }, 20000);
-        PumpUntil([&] { return child.Finished(); }, 10000);
-        EXPECT_EQ(driver.SheetsSeen(), 1);
+        const int sheetsSeen = DriveSheetsUntilTheChildEnds(child, [&](HWND sheet) {
+            titles = TabTitlesOf(sheet, child.ProcessId());
+            HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            for (int id = IDC_COLOUR_RED; id <= IDC_COLOUR_BLUE; ++id) {
+                if (IsDlgButtonChecked(page, id) == BST_CHECKED)
+                    shownId = id;
+            }
+            SendMessageA(GetDlgItem(page, test.clickedId), BM_CLICK, 0, 0);
+            SendMessageA(sheet, PSM_PRESSBUTTON, test.button, 0);
+        });
+        EXPECT_EQ(sheetsSeen, 1);
     }
     ProcessResult result = child.Wait();
     EXPECT_FALSE(result.timedOut);

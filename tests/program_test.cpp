@@ -304,17 +304,13 @@ TEST_P(Program, ConfigurationModeOpensTheSheetUntilTheUserCancelsIt) {
         HWND hostParent = nullptr;
         {
             // The sheet's host disables the window it is owned by, which is ours: keep answering its messages.
-            SheetDriver driver(
-                [&](HWND sheet) {
-                    HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
-                    tabCount = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
-                    hostShown = IsWindowVisible(GetParent(sheet));
-                    hostParent = GetParent(GetParent(sheet));
-                },
-                child.ProcessId());
-            PumpUntil([&] { return driver.SheetsSeen() > 0 || child.Finished(); }, 20000);
-            PumpUntil([&] { return child.Finished(); }, 10000);
-            EXPECT_EQ(driver.SheetsSeen(), 1) << "the sheet shows";
+            const int sheetsSeen = DriveSheetsUntilTheChildEnds(child, [&](HWND sheet) {
+                HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+                tabCount = SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0);
+                hostShown = IsWindowVisible(GetParent(sheet));
+                hostParent = GetParent(GetParent(sheet));
+            });
+            EXPECT_EQ(sheetsSeen, 1) << "the sheet shows";
         }
         EXPECT_EQ(tabCount, 1) << "the General page alone";
         EXPECT_FALSE(hostShown);
@@ -359,22 +355,18 @@ TEST_P(Program, ConfigurationEditsAreStoredAtOnceKeptByOkAndUndoneByCancel) {
         ASSERT_TRUE(child.Start(ProgramPath(), Quoted() + " /c"));
         DWORD delayWhileOpen = 0, thresholdWhileOpen = 0;
         {
-            SheetDriver driver(
-                [&](HWND sheet) {
-                    HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-                    SetWindowTextA(GetDlgItem(page, IDC_DELAY), "45");
-                    HWND sensitivity = GetDlgItem(page, IDC_SENSITIVITY);
-                    SendMessageA(sensitivity, CB_SETCURSEL, 2, 0);  // "Low"
-                    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_SENSITIVITY, CBN_SELCHANGE),
-                                 reinterpret_cast<LPARAM>(sensitivity));
-                    delayWhileOpen = StoredSetting("Password Delay");
-                    thresholdWhileOpen = StoredSetting("Mouse Threshold");
-                    SendMessageA(sheet, PSM_PRESSBUTTON, end.button, 0);
-                },
-                child.ProcessId());
-            PumpUntil([&] { return driver.SheetsSeen() > 0 || child.Finished(); }, 20000);
-            PumpUntil([&] { return child.Finished(); }, 10000);
-            EXPECT_EQ(driver.SheetsSeen(), 1);
+            const int sheetsSeen = DriveSheetsUntilTheChildEnds(child, [&](HWND sheet) {
+                HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                SetWindowTextA(GetDlgItem(page, IDC_DELAY), "45");
+                HWND sensitivity = GetDlgItem(page, IDC_SENSITIVITY);
+                SendMessageA(sensitivity, CB_SETCURSEL, 2, 0);  // "Low"
+                SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_SENSITIVITY, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(sensitivity));
+                delayWhileOpen = StoredSetting("Password Delay");
+                thresholdWhileOpen = StoredSetting("Mouse Threshold");
+                SendMessageA(sheet, PSM_PRESSBUTTON, end.button, 0);
+            });
+            EXPECT_EQ(sheetsSeen, 1);
         }
         ProcessResult result = child.Wait();
         EXPECT_FALSE(result.timedOut);

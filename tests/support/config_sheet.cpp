@@ -3,6 +3,7 @@
 #include <prsht.h>
 
 #include "support/process_list.h"
+#include "support/process_runner.h"
 #include "support/pump.h"
 
 #include <string>
@@ -140,4 +141,11 @@ void SheetDriver::Run() {
         CancelConfigSheet(sheet, 5000);
     }
     finished_ = true;
+}
+
+int DriveSheetsUntilTheChildEnds(const ChildProcess& child, SheetDriver::Action action) {
+    SheetDriver driver(std::move(action), child.ProcessId());
+    PumpMessagesUntil([&] { return driver.SheetsSeen() > 0 || child.Finished(); }, 20000);
+    PumpMessagesUntil([&] { return child.Finished(); }, 10000);
+    return driver.SheetsSeen();
 }

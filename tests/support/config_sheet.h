@@ -55,3 +55,9 @@ private:
     std::atomic<bool> finished_{false};
     std::thread thread_;
 };
+
+class ChildProcess;
+
+// Hands the sheets of a running child program to the action (as SheetDriver does) until the child has ended: waits
+// up to 20 s for a sheet to show and then up to 10 s for the child to end. The number of sheets seen.
+int DriveSheetsUntilTheChildEnds(const ChildProcess& child, SheetDriver::Action action);
