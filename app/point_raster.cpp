@@ -10,7 +10,7 @@ struct FadeTable {
 FadeTable MakeFadeTable(unsigned alpha) {
     const unsigned keep = 255 - (alpha > 255 ? 255 : alpha);
     FadeTable table{};
-    for (unsigned value = 0; value < 256; ++value) table.kept[value] = std::uint8_t(value * keep / 255);
+    for (unsigned value = 0; value < 256; ++value) table.kept[value] = std::uint8_t((value * keep + 127) / 255);
     return table;
 }
 

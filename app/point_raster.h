@@ -15,8 +15,8 @@ struct RasterPicture {
 };
 
 // The fade quad: black drawn over the whole picture with source alpha `alpha` (0..255) blended as SRCALPHA,
-// INVSRCALPHA, so every channel keeps (255 - alpha) / 255 of its value, rounded down: a trail fades to black, as
-// the device's does, rather than stopping at the lowest step.
+// INVSRCALPHA, so every channel keeps (255 - alpha) / 255 of its value, to the nearest whole number, as the
+// device rounds it: a trail fades to the lowest step (1 of 255 at alpha 80) and stays there, as it does there.
 void FadePicture(const RasterPicture& picture, unsigned alpha);
 
 // The point list under the additive blend (ONE, ONE): each vertex adds its red, green and blue to the pixel whose

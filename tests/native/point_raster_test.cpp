@@ -34,13 +34,14 @@ PointVertex Point(float x, float y, std::uint32_t diffuse) {
     return PointVertex{x, y, 0.5f, 2.0f, diffuse};
 }
 
-TEST(FadePicture, EachChannelKeepsItsShareRoundedDown) {
+// The steps Direct3D takes under Wine on a 32-bit back buffer, read back from it frame by frame.
+TEST(FadePicture, EachChannelKeepsItsShareToTheNearestWholeNumber) {
     struct Case {
         std::uint32_t before, after;
     };
-    // 175/255 of 255 is 175; of 128 it is 87.8; of 3 it is 2.06; of 1 it is 0.69; the top byte stays clear.
-    for (const Case& c : {Case{0x00FFFFFF, 0x00AFAFAF}, Case{0x00800301, 0x00570200}, Case{0x00000000, 0x00000000},
-                          Case{0x00FF0080, 0x00AF0057}}) {
+    // 175/255 of 255 is 175; of 128 it is 87.8; of 8 it is 5.49; of 4 it is 2.75; of 1 it is 0.69.
+    for (const Case& c : {Case{0x00FFFFFF, 0x00AFAFAF}, Case{0x00800804, 0x00580503}, Case{0x00000000, 0x00000000},
+                          Case{0x00FF0001, 0x00AF0001}, Case{0x00261A0C, 0x001A1208}}) {
         Fixture fixture;
         fixture.At(2, 1) = c.before;
         FadePicture(fixture.Picture(), 80);
@@ -48,13 +49,13 @@ TEST(FadePicture, EachChannelKeepsItsShareRoundedDown) {
     }
 }
 
-TEST(FadePicture, RepeatedFadesReachBlackAndLeaveTheRowsEndsAlone) {
+TEST(FadePicture, RepeatedFadesSettleOnTheLowestStepAndLeaveTheRowsEndsAlone) {
     Fixture fixture;
     for (int y = 0; y < Fixture::height; ++y)
         for (int x = 0; x < Fixture::width; ++x) fixture.At(x, y) = 0x00FFFFFF;
     for (int frame = 0; frame < 40; ++frame) FadePicture(fixture.Picture(), 80);
     for (int y = 0; y < Fixture::height; ++y)
-        for (int x = 0; x < Fixture::width; ++x) EXPECT_EQ(fixture.At(x, y), 0u) << x << ", " << y;
+        for (int x = 0; x < Fixture::width; ++x) EXPECT_EQ(fixture.At(x, y), 0x00010101u) << x << ", " << y;
     EXPECT_TRUE(fixture.MarginsKept());
 }
 
