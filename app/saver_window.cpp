@@ -32,12 +32,13 @@ constexpr DWORD vertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;                  
 // What one saver window draws with. A process can hold several saver windows at once (a dialog with a previewing
 // monitor over a running saver, or a dialog opened for the second time), so nothing of a window's drawing is shared.
 struct SaverWindowState {
-    bool fullScreen = false;                  // the window has no parent
-    bool settingUp = false;                   // from the first tick until the first frame is drawn, or set-up failed
-    bool switchedAway = false;                // another program came to the front while setting up
-    bool framePosted = false;                 // a drawFrameMessage is on its way
-    bool dialogOpen = false;                  // a dialog is open over the saver: no frames until it has closed
-    bool inMemory = false;                    // a preview drawn without Direct3D, into `picture`
+    bool fullScreen = false;    // the window has no parent
+    bool settingUp = false;     // from the first tick until the first frame is drawn, or set-up failed
+    bool switchedAway = false;  // another program came to the front while setting up
+    bool framePosted = false;   // a drawFrameMessage is on its way
+    bool dialogOpen = false;    // a dialog is open over the saver: no frames until it has closed
+    bool inMemory = false;      // a preview drawn without Direct3D, into `picture`
+    unsigned long framesDrawn = 0;
     FramePacer pacer;                         // one frame per refresh: of the mode in full screen, of the display else
     D3DFramework framework;                   // its device is none when creation failed
     std::unique_ptr<PreviewPicture> picture;  // a preview in memory: none before the set-up or when it failed
@@ -330,6 +331,7 @@ void DrawFrame(SaverWindowState& state, HWND window) {
     device->BeginScene();
     DrawFadeQuad(device, state.framework.viewRect, fadeAlpha);
     scene.Advance();
+    ++state.framesDrawn;
     // Each point adds its colour to what the render target already holds.
     if (scene.count > 0)
         device->DrawPrimitive(D3DPT_POINTLIST, vertexFormat, scene.vertices, scene.count, pointListFlags);
@@ -350,6 +352,7 @@ void DrawFrameInMemory(SaverWindowState& state, HWND window) {
     const RasterPicture raster = state.picture->Raster();
     FadePicture(raster, fadeAlpha);
     state.scene->Advance();
+    ++state.framesDrawn;
     AddPoints(raster, state.scene->vertices, state.scene->count);
     ScrPresentFrame(window, state.picture->Dc(), 0, 0, raster.width, raster.height);
 }
@@ -406,6 +409,11 @@ const D3DFramework* SaverFrameworkOf(HWND window) {
 const PreviewPicture* SaverPictureOf(HWND window) {
     SaverWindowState* state = StateOf(window);
     return state ? state->picture.get() : nullptr;
+}
+
+unsigned long SaverFramesDrawn(HWND window) {
+    SaverWindowState* state = StateOf(window);
+    return state ? state->framesDrawn : 0;
 }
 
 void SetPreviewDrawing(PreviewDrawing drawing) {

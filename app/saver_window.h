@@ -17,6 +17,8 @@ const D3DFramework* SaverFrameworkOf(HWND window);
 // The picture in memory of a preview that draws there, none before its first tick, for other windows and after its
 // WM_DESTROY.
 const PreviewPicture* SaverPictureOf(HWND window);
+// How many frames the window has drawn (its scene has advanced as many steps); 0 for other windows.
+unsigned long SaverFramesDrawn(HWND window);
 // For the saver windows created from now on in this process: tests and benchmarks set one of the two drawings
 // to compare them.
 void SetPreviewDrawing(PreviewDrawing drawing);
