@@ -1,6 +1,11 @@
-// A click on the /p preview, as a user gives it in the screen-saver page of another program: the page keeps its
-// activation, its focus and the mouse, and goes on taking what the user types.
+// A click on the preview, as a user gives it: in the screen-saver page of another program (the /p preview) and in
+// a program's own dialog with a previewing monitor, the window around the preview keeps its activation, its focus
+// and the mouse, and goes on taking what the user types.
+#include "app/saver_window.h"
+#include "framework/framework.h"
+#include "support/monitor_dialog.h"
 #include "support/process_runner.h"
+#include "support/saver_window_fixture.h"
 #include "support/screen_pixels.h"
 #include "support/user_input.h"
 #include "support/veltrix_test.h"
@@ -118,5 +123,73 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PreviewInPage,
                          ::testing::Values(PreviewClick{"Left", MOUSEEVENTF_LEFTDOWN},
                                            PreviewClick{"Right", MOUSEEVENTF_RIGHTDOWN}),
                          [](const ::testing::TestParamInfo<PreviewClick>& info) { return info.param.name; });
+
+struct Drawing {
+    const char* name;
+    PreviewDrawing drawing;
+};
+
+// The preview on the main thread of this process, in a dialog of its own with an edit box beside the monitor: the
+// thread that draws the preview is the one that must read the dialog's input.
+class PreviewInOwnDialog : public SaverWindowTest, public ::testing::WithParamInterface<Drawing> {
+protected:
+    void SetUp() override {
+        SaverWindowTest::SetUp();
+        UseFractalSaverWindows();
+        SetPreviewDrawing(GetParam().drawing);
+    }
+    void TearDown() override {
+        if (IsWindow(dialog))
+            DestroyWindow(dialog);
+        saverHooks = SaverHooks{};
+        SetPreviewDrawing(PreviewDrawing::platformChoice);
+        SaverWindowTest::TearDown();
+    }
+
+    HWND dialog = nullptr, edit = nullptr, preview = nullptr;
+};
+
+TEST_P(PreviewInOwnDialog, AClickOnThePreviewLeavesTheDialogTakingInput) {
+    dialog = OpenMonitorDialog(100, 100);
+    ASSERT_NE(dialog, nullptr);
+    RECT bounds;
+    GetWindowRect(dialog, &bounds);
+    SetWindowPos(dialog, HWND_TOP, 0, 0, bounds.right - bounds.left + 200, bounds.bottom - bounds.top,
+                 SWP_NOMOVE | SWP_NOACTIVATE);
+    RECT client;
+    GetClientRect(dialog, &client);
+    edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, client.right - 190, 10,
+                           180, 24, dialog, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetForegroundWindow(dialog);
+    preview = StartMonitorPreview(dialog);
+    ASSERT_NE(preview, nullptr);
+    // Drawing steadily before the click comes.
+    ASSERT_TRUE(PumpUntil([&] { return SaverFramesDrawn(preview) > 20; }, 20000));
+
+    ClickInMiddleOf(ScreenRectOf(preview), MOUSEEVENTF_LEFTDOWN);
+    ClickInMiddleOf(ScreenRectOf(edit), MOUSEEVENTF_LEFTDOWN);
+    PressKey('V');
+    PressKey('E');
+    PressKey('L');
+    char text[32] = "";
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            GetWindowTextA(edit, text, sizeof text);
+            return lstrcmpA(text, "vel") == 0;
+        },
+        inputWaitMs))
+        << "the dialog's edit box holds \"" << text << "\"";
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(GetCapture(), nullptr);
+    const unsigned long framesBefore = SaverFramesDrawn(preview);
+    EXPECT_TRUE(PumpUntil([&] { return SaverFramesDrawn(preview) > framesBefore; }, 2000)) << "the preview goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, PreviewInOwnDialog,
+                         ::testing::Values(Drawing{"Direct3D", PreviewDrawing::direct3D},
+                                           Drawing{"InMemory", PreviewDrawing::inMemory}),
+                         [](const ::testing::TestParamInfo<Drawing>& info) { return info.param.name; });
 
 }  // namespace
