@@ -32,13 +32,13 @@ constexpr DWORD vertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;                  
 // What one saver window draws with. A process can hold several saver windows at once (a dialog with a previewing
 // monitor over a running saver, or a dialog opened for the second time), so nothing of a window's drawing is shared.
 struct SaverWindowState {
-    bool fullScreen = false;    // the window has no parent
-    bool settingUp = false;     // from the first tick until the first frame is drawn, or set-up failed
-    bool switchedAway = false;  // another program came to the front while setting up
-    bool framePosted = false;   // a drawFrameMessage is on its way
-    bool dialogOpen = false;    // a dialog is open over the saver: no frames until it has closed
-    bool inMemory = false;      // a preview drawn without Direct3D, into `picture`
-    unsigned long framesDrawn = 0;
+    bool fullScreen = false;                  // the window has no parent
+    bool settingUp = false;                   // from the first tick until the first frame is drawn, or set-up failed
+    bool switchedAway = false;                // another program came to the front while setting up
+    bool framePosted = false;                 // a drawFrameMessage is on its way
+    bool dialogOpen = false;                  // a dialog is open over the saver: no frames until it has closed
+    bool inMemory = false;                    // a preview drawn without Direct3D, into `picture`
+    unsigned long framesDrawn = 0;            // how often the scene has advanced: what tests and benchmarks count
     FramePacer pacer;                         // one frame per refresh: of the mode in full screen, of the display else
     D3DFramework framework;                   // its device is none when creation failed
     std::unique_ptr<PreviewPicture> picture;  // a preview in memory: none before the set-up or when it failed
@@ -215,7 +215,17 @@ bool ThreadHasOtherWork() {
     return (HIWORD(GetQueueStatus(QS_PAINT | QS_INPUT)) & (QS_PAINT | QS_INPUT)) != 0;
 }
 
-void DrawFrameInMemory(SaverWindowState& state, HWND window);
+// The same frame as DrawFrame's, rasterised in memory and copied to the window.
+void DrawFrameInMemory(SaverWindowState& state, HWND window) {
+    if (state.settingUp)
+        EndSetUp(state, window);
+    const RasterPicture raster = state.picture->Raster();
+    FadePicture(raster, fadeAlpha);
+    state.scene->Advance();
+    ++state.framesDrawn;
+    AddPoints(raster, state.scene->vertices, state.scene->count);
+    ScrPresentFrame(window, state.picture->Dc(), 0, 0, raster.width, raster.height);
+}
 
 // A frame in memory needs no paint: it is drawn in the tick and copied to the window at once, which spares the
 // round of messages a paint takes. A device's frame is drawn in the paint, as the design has it.
@@ -343,18 +353,6 @@ void DrawFrame(SaverWindowState& state, HWND window) {
     // Wine's notice of the display change can come after the screen was taken back, and loses the surfaces again.
     if (state.framework.ShowFrame() == DDERR_SURFACELOST && HoldsTheScreen(state, window))
         state.framework.Restore();
-}
-
-// The same frame as DrawFrame's, rasterised in memory and copied to the window.
-void DrawFrameInMemory(SaverWindowState& state, HWND window) {
-    if (state.settingUp)
-        EndSetUp(state, window);
-    const RasterPicture raster = state.picture->Raster();
-    FadePicture(raster, fadeAlpha);
-    state.scene->Advance();
-    ++state.framesDrawn;
-    AddPoints(raster, state.scene->vertices, state.scene->count);
-    ScrPresentFrame(window, state.picture->Dc(), 0, 0, raster.width, raster.height);
 }
 
 void OnEraseBackground(SaverWindowState& state, HWND window) {
