@@ -57,6 +57,8 @@ bool CopyIntoWindow(HWND window, HDC source, int sourceX, int sourceY, int width
 
 // A device context of the whole display, made once for the process and kept: under Wine each GetDC of the screen
 // and its release ask the system for the display's set-up again, which a preview's sixty copies a second pay for.
+// Frames are copied on the thread of the saver windows, the run's main thread, so the one context is never shared
+// between threads at once.
 HDC ScreenDc() {
     static HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     return screen;
