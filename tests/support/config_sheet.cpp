@@ -143,6 +143,20 @@ void SheetDriver::Run() {
     finished_ = true;
 }
 
+void TypeInto(HWND edit, const char* keys) {
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    for (const char* key = keys; *key; ++key) {
+        SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*key), 1);
+        PumpQueuedMessages();
+    }
+}
+
+void PickNextEntry(HWND list) {
+    SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageA(list, WM_KEYUP, VK_DOWN, 0xC0000001);
+    PumpQueuedMessages();
+}
+
 int DriveSheetsUntilTheChildEnds(const ChildProcess& child, SheetDriver::Action action) {
     SheetDriver driver(std::move(action), child.ProcessId());
     PumpMessagesUntil([&] { return driver.SheetsSeen() > 0 || child.Finished(); }, 20000);

@@ -56,6 +56,12 @@ private:
     std::thread thread_;
 };
 
+// Replaces the text of an edit box of this thread by typing, one key after another, running the thread's messages
+// after each key.
+void TypeInto(HWND edit, const char* keys);
+// One press of the down arrow on a closed drop-down list of this thread, which picks the next entry.
+void PickNextEntry(HWND list);
+
 class ChildProcess;
 
 // Hands the sheets of a running child program to the action (as SheetDriver does) until the child has ended: waits
