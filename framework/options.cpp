@@ -178,8 +178,12 @@ bool OptionOriginals::Any() const {
 }
 
 LONG OptionOriginals::Restore(const DeclaredOptions& table) {
-    LONG status = ERROR_SUCCESS;
-    RegistryKey key(Any() ? OpenOptionsKey(table, KEY_QUERY_VALUE | KEY_SET_VALUE) : nullptr);
+    if (!Any())
+        return ERROR_SUCCESS;
+    HKEY opened = nullptr;
+    LONG status =
+        RegOpenKeyExA(HKEY_CURRENT_USER, table.registryKey.c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &opened);
+    RegistryKey key(opened);
     for (size_t index = 0; key && index < originals_.size(); ++index) {
         const Original& original = originals_[index];
         const char* name = table.options[index].name;

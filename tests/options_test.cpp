@@ -7,6 +7,7 @@
 #include "framework/monitor/monitor_styles.h"
 #include "framework/options.h"
 #include "support/config_sheet.h"
+#include "support/process_runner.h"
 #include "support/veltrix_test.h"
 
 #include <commctrl.h>
@@ -613,3 +614,101 @@ TEST_F(OptionsPageTest, AValueThatCannotBeStoredIsToldOnceAndFailsTheSheet) {
 }
 
 }  // namespace
+
+// --- The page on the framework's sheet ---
+
+INT_PTR CALLBACK ProgramPageProc(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG;
+}
+
+std::vector<std::string> TabTitles(HWND sheet) {
+    HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    std::vector<std::string> titles;
+    int count = static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
+    for (int index = 0; index < count; ++index) {
+        char text[100] = "";
+        TCITEMA item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(tabs, TCM_GETITEMA, index, reinterpret_cast<LPARAM>(&item));
+        titles.push_back(text);
+    }
+    return titles;
+}
+
+class OptionsOnTheSheet : public Options {
+protected:
+    void SetUp() override {
+        Options::SetUp();
+        programModule = LoadLibraryA(StandinPath("program_dialogs.dll").c_str());
+        ASSERT_NE(programModule, nullptr);
+        programInstance = programModule;
+        saverHooks = {};
+        saverHooks.runConfigSheet = RunConfigSheet;
+        configPageProc = nullptr;
+    }
+    void TearDown() override {
+        programInstance = GetModuleHandleA(nullptr);
+        FreeLibrary(programModule);
+        Options::TearDown();
+    }
+    HMODULE programModule = nullptr;
+};
+
+TEST_F(OptionsOnTheSheet, FollowTheGeneralPageBeforeTheProgramsOwnAndTheSheetOpensOnThem) {
+    struct Case {
+        const char* label;
+        bool options;
+        DLGPROC programPage;
+        Texts titles;
+        bool opensOnOptions;
+    };
+    const Case cases[] = {
+        // First: a declared table stays for the process.
+        {"no options", false, ProgramPageProc, {"General", "Fractal"}, false},
+        {"options and a page of the program's", true, ProgramPageProc, {"General", "Looks", "Fractal"}, true},
+        {"options alone", true, nullptr, {"General", "Looks"}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        if (test.options)
+            DeclareTestOptions(0);
+        configPageProc = test.programPage;
+        Texts titles;
+        bool onOptions = false;
+        SheetDriver driver(
+            [&](HWND sheet) {
+                titles = TabTitles(sheet);
+                HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                onOptions = GetDlgItem(page, OptionControlId(0)) != nullptr;
+            },
+            GetCurrentProcessId(), "Fractal Properties");
+        DoConfigDialog(nullptr, 0);
+        EXPECT_EQ(driver.SheetsSeen(), 1);
+        EXPECT_EQ(titles, test.titles);
+        EXPECT_EQ(onOptions, test.opensOnOptions);
+    }
+}
+
+TEST_F(OptionsOnTheSheet, OkIsNoSuccessWhenAnOptionCouldNotBeStored) {
+    DeclareTestOptions(0);
+    for (bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "read-only key" : "writable key");
+        std::unique_ptr<ReadOnlyRegistryKey> readOnly;
+        if (locked) {
+            readOnly = std::make_unique<ReadOnlyRegistryKey>(optionsKey);
+            ASSERT_TRUE(readOnly->Locked());
+            MessageBoxes::ExpectBoxes();
+        }
+        SheetDriver driver(
+            [&](HWND sheet) {
+                HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                SendMessageA(GetDlgItem(page, OptionControlId(sweepRow)), BM_CLICK, 0, 0);
+                SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            },
+            GetCurrentProcessId(), "Fractal Properties");
+        EXPECT_EQ(DoConfigDialog(nullptr, 0), locked ? 2 : 1);
+        EXPECT_EQ(StoredValue("Sweep"), locked ? missing : Dword(0));
+    }
+}

@@ -15,6 +15,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
+
 namespace {
 
 // The layout, in dialog units of the page's font. Each option has a row; the label is at its left, the control at
@@ -391,10 +393,17 @@ INT_PTR OnDrawItem(HWND page, const DRAWITEMSTRUCT* item) {
 }  // namespace
 
 OptionsPage::OptionsPage() : table(CurrentOptions()) {
-    if (table) {
+    if (!table)
+        return;
+    // Made inside the host's dialog procedure, which no exception may leave: without memory there is no page.
+    try {
         values = ReadOptionValues(*table);
         openedValues = values;
         originals = OptionOriginals(values.size());
+    } catch (const std::bad_alloc&) {
+        table = nullptr;
+        values.clear();
+        openedValues.clear();
     }
 }
 
