@@ -1,5 +1,6 @@
 #include "support/config_sheet.h"
 
+#include <commctrl.h>
 #include <prsht.h>
 
 #include "support/process_list.h"
@@ -107,6 +108,22 @@ HWND WaitForOwnedWindow(HWND owner, const char* title, DWORD timeoutMs) {
     DWORD processId = 0;
     GetWindowThreadProcessId(owner, &processId);
     return WaitFor([&] { return FindShown(processId, owner, title); }, timeoutMs);
+}
+
+std::vector<std::string> TabTitles(HWND sheet) {
+    HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    std::vector<std::string> titles;
+    int count = static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[100] = "";
+        TCITEMA item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(tabs, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+        titles.push_back(text);
+    }
+    return titles;
 }
 
 bool CancelConfigSheet(HWND sheet, DWORD timeoutMs) {

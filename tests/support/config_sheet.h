@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 constexpr char configSheetTitle[] = "Screen Saver Properties";
 
@@ -15,6 +16,8 @@ HWND FindConfigSheet(DWORD processId, const char* title = configSheetTitle);
 HWND WaitForConfigSheet(DWORD processId, DWORD timeoutMs, const char* title = configSheetTitle);
 // A shown top-level window of the process owned by the owner, with that title, once it is there; or null.
 HWND WaitForOwnedWindow(HWND owner, const char* title, DWORD timeoutMs);
+// The titles of the tabs of a sheet of this process, in order.
+std::vector<std::string> TabTitles(HWND sheet);
 // Presses the sheet's Cancel button and waits until the sheet is gone; closes it harder if Cancel did not.
 bool CancelConfigSheet(HWND sheet, DWORD timeoutMs);
 
