@@ -450,6 +450,36 @@ TEST_F(OptionsPageTest, TheMonitorAboveTheOptionsPreviewsTheSaverOnlyWhenAsked) 
     }
 }
 
+TEST_F(OptionsPageTest, AsManyOptionsAsThePageHoldsAllFitOnIt) {
+    std::vector<std::string> names;
+    for (int index = 0; index < SCR_MAX_OPTIONS; ++index) names.push_back("Option " + std::to_string(index));
+    for (int flags : {0, int(SCR_OPTIONS_PREVIEW)}) {
+        SCOPED_TRACE(flags);
+        const int count = flags ? SCR_MAX_OPTIONS_WITH_PREVIEW : SCR_MAX_OPTIONS;
+        std::vector<ScrOption> table;
+        for (int index = 0; index < count; ++index) {
+            table.push_back(testOptions[index % optionCount]);
+            table.back().name = names[index].c_str();
+        }
+        ASSERT_EQ(ScrSetOptions(optionsKey, "Looks", table.data(), count, flags), 1);
+        OpenSheet();
+        RECT pageArea;
+        GetWindowRect(page, &pageArea);
+        for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT place;
+            GetWindowRect(child, &place);
+            // A drop-down list's window reaches down over its closed list; its box is what must fit.
+            if (ClassOf(child) == "ComboBox")
+                place.bottom = place.top + static_cast<int>(SendMessageA(child, CB_GETITEMHEIGHT, -1, 0)) + 6;
+            EXPECT_TRUE(place.left >= pageArea.left && place.top >= pageArea.top && place.right <= pageArea.right &&
+                        place.bottom <= pageArea.bottom)
+                << ClassOf(child) << " " << GetDlgCtrlID(child) << " at " << place.left << "," << place.top << "-"
+                << place.right << "," << place.bottom;
+        }
+        CloseSheet();
+    }
+}
+
 struct ChangeCase {
     const char* label;
     std::function<void()> act;
