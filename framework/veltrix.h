@@ -3,7 +3,9 @@
 //
 // The resources a program may give the framework (its name, icon 100, its own page 2003, its About box 2004 and
 // the box's version control 10, the sheet's caption 3501, its help file 3560), with what each is for, are numbered
-// in veltrix_resources.h, included here; a program's resource script can include that file alone.
+// in veltrix_resources.h, included here; a program's resource script can include that file alone. A saver's own
+// settings, declared in one table and stored and shown on the sheet by the framework, are in veltrix_options.h,
+// included here as well.
 //
 // Everything here is ANSI: the framework calls the A forms of the system, also in a program that defines UNICODE
 // (this header compiles there too), and every text it takes or gives is a char string.
