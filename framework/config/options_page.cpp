@@ -33,6 +33,11 @@ constexpr int choiceWidth = 100;
 constexpr int choiceListRows = 8;
 constexpr int colourWidth = 40;
 constexpr int flagWidth = 215;
+// The page's template is as high as the General page; the most options a table may have fit on it.
+constexpr int pageHeight = 220;
+static_assert(firstRowTop + SCR_MAX_OPTIONS * rowHeight <= pageHeight, "the longest table fits on the page");
+static_assert(firstRowTopBelowPreview + SCR_MAX_OPTIONS_WITH_PREVIEW * rowHeight <= pageHeight,
+              "the longest table fits below the preview");
 // The monitor picture is drawn at this size in pixels, centred above the rows.
 constexpr int monitorWidth = 184;
 constexpr int monitorHeight = 170;
