@@ -216,6 +216,27 @@ TEST_P(TryoutSettings, RunsTheSaversConfigurationAndShowsHowItEnded) {
     EXPECT_NE(WaitForSaverInTheMonitor(), nullptr) << "the preview runs again";
 }
 
+// A saver killed while its sheet is up never gives back the window the sheet disabled.
+TEST_F(Tryout, ASaverEndedOverItsSheetLeavesTheWindowUsable) {
+    ASSERT_TRUE(StartWith(GdiLines()));
+    ASSERT_TRUE(tryout.WaitForTrace(PreviewRunsLine(), windowWaitMs));
+    PostMessageA(Control(tryoutSettingsId), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return FindWindowA(nullptr, configSheetTitle) != nullptr; }, windowWaitMs));
+    const std::vector<DWORD> savers = SaversStartedBy(tryoutId, saverFileName);
+    ASSERT_EQ(savers.size(), 1u);
+    HANDLE saver = OpenProcess(PROCESS_TERMINATE, FALSE, savers[0]);
+    ASSERT_NE(saver, nullptr);
+    TerminateProcess(saver, 3);
+    CloseHandle(saver);
+
+    const std::string result = "Settings (/c:" + Number(window) + ") ended with 3";
+    EXPECT_TRUE(tryout.WaitForTrace("Veltrix try-out: " + result, runEndWaitMs));
+    EXPECT_EQ(TextOf(Control(tryoutResultId)), result);
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_TRUE(IsWindowEnabled(Control(tryoutSettingsId)));
+    EXPECT_NE(WaitForSaverInTheMonitor(), nullptr) << "the preview runs again";
+}
+
 // --- Preview: /s, ended by a key ---
 
 TEST_F(Tryout, PreviewRunsTheSaverFullScreenAndShowsItsExitCode) {

@@ -164,6 +164,8 @@ void OnModeEnded() {
              static_cast<unsigned long>(exitCode), modeRunning == Mode::settings ? SettingsMeaning(exitCode) : "");
     modeRunning = Mode::none;
     Show(tryoutResultId, text);
+    // The saver's sheet disabled this window as its owner; a saver that ended without closing it left it so.
+    EnableWindow(mainWindow, TRUE);
     EnableButtons(TRUE);
     // The preview starts again, as on the system's page: it shows the settings just chosen.
     StartPreview();
