@@ -31,12 +31,13 @@ constexpr DWORD vertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;                  
 struct SaverWindowState {
     bool fullScreen = false;              // the window has no parent
     bool settingUp = false;               // from the first tick until the first frame is drawn, or set-up failed
+    bool setUpDone = false;               // the set-up ran: later ticks never repeat it, whatever it could make
     bool switchedAway = false;            // another program came to the front while setting up
     bool framePosted = false;             // a drawFrameMessage is on its way
     bool dialogOpen = false;              // a dialog is open over the saver: no frames until it has closed
     FramePacer pacer;                     // full screen under Wine: one frame per refresh of the display mode
     D3DFramework framework;               // its device is none when creation failed
-    std::unique_ptr<FractalScene> scene;  // made by the set-up; later ticks only invalidate
+    std::unique_ptr<FractalScene> scene;  // made by the set-up; none when it could not be allocated
 };
 
 // The driver list of a set-up is process-wide. A tick of another saver window can arrive while a set-up waits on
@@ -126,9 +127,10 @@ LRESULT OnFirstTick(SaverWindowState& state, HWND window) {
     state.switchedAway = false;
     state.fullScreen ? SetUpFullScreen(state, window) : SetUpWindowed(state, window);
     state.scene = NewScene(SceneRectOf(state.framework.viewRect));
+    state.setUpDone = true;
     setUpInProgress = false;
-    // Without a device no frame will ever end the set-up.
-    if (!state.framework.device)
+    // Without a device or a scene no frame will ever end the set-up.
+    if (!state.framework.device || !state.scene)
         EndSetUp(state, window);
     InvalidateRect(window, nullptr, TRUE);
     return framePeriodMs;
@@ -173,8 +175,12 @@ LRESULT OnTick(SaverWindowState& state, HWND window) {
     // The ticks go on while a dialog is open, so the picture moves again as soon as it has closed.
     if (state.dialogOpen)
         return framePeriodMs;
-    if (!state.scene)
+    // Once only: a set-up over the objects of the last one would leak them, and costs a new enumeration.
+    if (!state.setUpDone)
         return OnFirstTick(state, window);
+    // Without a scene there is nothing to draw, and no paint to ask for.
+    if (!state.scene)
+        return framePeriodMs;
     // Under Wine a flip shows the frame at once instead of at the next vertical blank, so full-screen frames would
     // come as fast as they can be drawn: the animation would race and the processor never rest.
     if (state.fullScreen && state.framework.device && RunningUnderWine())
