@@ -4,6 +4,7 @@
 #include "app/d3d/child_windows.h"
 #include "app/d3d/d3d_framework.h"
 #include "app/d3d/enumeration.h"
+#include "app/d3d/renderer_threads.h"
 #include "app/fractal_scene.h"
 #include "app/frame_pacer.h"
 #include "framework/frame_paint.h"
@@ -71,7 +72,10 @@ void SetUpFullScreen(SaverWindowState& state, HWND window) {
     mode.ddpfPixelFormat.dwFlags = DDPF_RGB;
     mode.ddpfPixelFormat.dwRGBBitCount = 16;
     KeepChildrenAboveFrames(window);
-    SetUpWith(state, window, SELECT_NOWINDOWED, &mode, FWC_FULLSCREEN | FWC_BACKBUFFER);
+    {
+        OneRendererThreadWhileStarting oneRendererThread;
+        SetUpWith(state, window, SELECT_NOWINDOWED, &mode, FWC_FULLSCREEN | FWC_BACKBUFFER);
+    }
     FitDrawableToWindow(window);
     state.pacer = FramePacer(state.framework.refreshRate);
 }
