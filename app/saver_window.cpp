@@ -39,6 +39,7 @@ struct SaverWindowState {
     FramePacer pacer;                     // full screen under Wine: one frame per refresh of the display mode
     D3DFramework framework;               // its device is none when creation failed
     std::unique_ptr<FractalScene> scene;  // made by the set-up; none when it could not be allocated
+    unsigned long framesDrawn = 0;
 };
 
 // The driver list of a set-up is process-wide. A tick of another saver window can arrive while a set-up waits on
@@ -148,12 +149,22 @@ std::int64_t MicrosecondsNow() {
     return ticks / perSecond * 1000000 + ticks % perSecond * 1000000 / perSecond;
 }
 
+void DrawFrame(SaverWindowState& state, HWND window);
+
 // A frame only when the display's next refresh has come, and the next tick at the refresh after it. The window's
 // thread rests between frames, so its other messages (the credit flash's timer among them) are not crowded out.
+// Once set up, the tick draws the frame itself: a paint for every frame would cost the window's thread seven
+// more calls to the Wine server per frame (the invalidation, the paint message, its update and visible regions,
+// the caret), and its device context is never used. The first frame still comes with a paint, after the input
+// and the display changes of the set-up have been read.
 LRESULT OnPacedTick(SaverWindowState& state, HWND window) {
     const std::int64_t now = MicrosecondsNow();
-    if (state.pacer.FrameDue(now))
-        InvalidateRect(window, nullptr, TRUE);
+    if (state.pacer.FrameDue(now)) {
+        if (state.settingUp)
+            InvalidateRect(window, nullptr, TRUE);
+        else
+            DrawFrame(state, window);
+    }
     // Rounded up: a tick that came early would only ask again.
     return static_cast<LRESULT>((state.pacer.UntilNextRefresh(now) + 999) / 1000);
 }
@@ -274,6 +285,7 @@ void DrawFrame(SaverWindowState& state, HWND window) {
         DrawTestMarkers(device, state.framework.viewRect);
 #endif
     device->EndScene();
+    ++state.framesDrawn;
     // Wine's notice of the display change can come after the screen was taken back, and loses the surfaces again.
     if (state.framework.ShowFrame() == DDERR_SURFACELOST && HoldsTheScreen(state, window))
         state.framework.Restore();
@@ -321,6 +333,11 @@ void OnDestroy(HWND window) {
 const D3DFramework* SaverFrameworkOf(HWND window) {
     SaverWindowState* state = StateOf(window);
     return state ? &state->framework : nullptr;
+}
+
+unsigned long SaverFramesDrawnBy(HWND window) {
+    SaverWindowState* state = StateOf(window);
+    return state ? state->framesDrawn : 0;
 }
 
 LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -39,8 +39,10 @@ bool measuring = false;
 
 LRESULT CALLBACK CountingSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = SaverWndProc(window, message, wParam, lParam);
-    if (message == WM_ERASEBKGND)
-        NoteFrame();
+    // A frame is drawn at a paint or, full screen under Wine, at a tick; each is noted once, whichever of the
+    // nested messages sees it first.
+    static unsigned long framesSeen = 0;
+    for (const unsigned long drawn = SaverFramesDrawnBy(window); framesSeen < drawn; ++framesSeen) NoteFrame();
     return result;
 }
 
@@ -69,7 +71,11 @@ void PumpFor(DWORD milliseconds) {
         while (GetTickCount() - start < milliseconds && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             DispatchMessageA(&message);
         }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        // Until the next message, as the program's own loop waits: polling would cost the process and the Wine
+        // server more than the saver does.
+        const DWORD spent = GetTickCount() - start;
+        if (spent < milliseconds)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - spent, QS_ALLINPUT);
     }
 }
 
