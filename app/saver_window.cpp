@@ -162,7 +162,7 @@ LRESULT OnPacedTick(SaverWindowState& state, HWND window) {
     if (state.pacer.FrameDue(now)) {
         if (state.settingUp)
             InvalidateRect(window, nullptr, TRUE);
-        else
+        else if (!IsIconic(window))  // a minimised window has nothing to paint, and gets no frame either
             DrawFrame(state, window);
     }
     // Rounded up: a tick that came early would only ask again.
