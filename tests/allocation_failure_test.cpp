@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Procedures, FullScreenCreation,
 struct SceneCase {
     const char* name;
     bool fullScreen;
+    PreviewDrawing drawing;  // of a preview: with the device, or in memory
 };
 
 class SceneWithoutMemory : public AllocationFailure, public ::testing::WithParamInterface<SceneCase> {
@@ -92,6 +93,7 @@ protected:
         AllocationFailure::SetUp();
         programInstance = GetModuleHandleA(nullptr);
         RegisterSaverClass(programInstance, SaverWndProc);
+        SetPreviewDrawing(GetParam().drawing);
     }
     HWND MakeSaver() {
         if (GetParam().fullScreen) {
@@ -121,7 +123,12 @@ TEST_P(SceneWithoutMemory, SetsUpOnceAndTheSaverStillCloses) {
     }
     const D3DFramework* framework = SaverFrameworkOf(saver);
     ASSERT_NE(framework, nullptr);
-    ASSERT_NE(framework->device, nullptr) << "everything but the scene was had";
+    const bool inMemory = GetParam().drawing == PreviewDrawing::inMemory;
+    const PreviewPicture* picture = SaverPictureOf(saver);
+    if (inMemory)
+        ASSERT_NE(picture, nullptr) << "everything but the scene was had";
+    else
+        ASSERT_NE(framework->device, nullptr) << "everything but the scene was had";
     IDirectDraw4* directDraw = framework->directDraw;
     IDirect3DDevice3* device = framework->device;
     // Later ticks, ours and the timer thread's, with memory enough for a scene again.
@@ -130,6 +137,7 @@ TEST_P(SceneWithoutMemory, SetsUpOnceAndTheSaverStillCloses) {
     EXPECT_EQ(SetUpsTraced(), 1);
     EXPECT_EQ(framework->directDraw, directDraw) << "no second DirectDraw object over the first";
     EXPECT_EQ(framework->device, device);
+    EXPECT_EQ(SaverPictureOf(saver), picture) << "no second picture over the first";
     if (GetParam().fullScreen) {
         SendMessageA(saver, WM_ACTIVATE, WA_INACTIVE, 0);
         EXPECT_TRUE(PumpUntilDestroyed(saver, 5000)) << "leaving the saver closes it as after any set-up";
@@ -142,7 +150,9 @@ TEST_P(SceneWithoutMemory, SetsUpOnceAndTheSaverStillCloses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SceneWithoutMemory,
-                         ::testing::Values(SceneCase{"Preview", false}, SceneCase{"FullScreen", true}),
+                         ::testing::Values(SceneCase{"PreviewWithTheDevice", false, PreviewDrawing::direct3D},
+                                           SceneCase{"PreviewInMemory", false, PreviewDrawing::inMemory},
+                                           SceneCase{"FullScreen", true, PreviewDrawing::platformChoice}),
                          [](const ::testing::TestParamInfo<SceneCase>& info) { return info.param.name; });
 
 }  // namespace
