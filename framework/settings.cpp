@@ -313,7 +313,10 @@ bool WrittenValues::Any() const {
 }
 
 void WrittenValues::NoteWritten(UINT value, DWORD type, const BYTE* data, DWORD size) {
-    Original& original = originals_[IndexOfValue(value) % valueCount];
+    const int index = IndexOfValue(value);
+    if (index >= valueCount)
+        return;
+    Original& original = originals_[index];
     original.written = true;
     original.writtenType = type;
     original.writtenSize = size > sizeof original.writtenData ? sizeof original.writtenData : size;

@@ -340,8 +340,8 @@ INT_PTR OnReset(SaverSettings* settings, HWND page) {
     StopReadingControls(settings);
     RevertValues(settings);
     // What the page wrote is put back as it was stored, not as this page would write it: a value in another form,
-    // or one that was missing, comes back the same.
-    // Only what still holds the page's own values is put back, and only what was put back is announced.
+    // or one that was missing, comes back the same. A value that no longer holds what the page stored belongs to
+    // whoever stored it since, and stays; only what was put back is announced.
     bool restored = false;
     NoteWriteFailure(settings, page, settings->written.RestoreOriginals(&restored));
     if (restored)
