@@ -52,6 +52,13 @@ protected:
         SendMessageA(arrows, WM_LBUTTONDOWN, MK_LBUTTON, where);
         SendMessageA(arrows, WM_LBUTTONUP, 0, where);
     }
+    // One press of the up (steps > 0) or down arrow key in the delay box, which the arrows take as their own.
+    static void PressArrowKey(HWND page, int step) {
+        HWND edit = GetDlgItem(page, IDC_DELAY);
+        const WPARAM key = step > 0 ? VK_UP : VK_DOWN;
+        SendMessageA(edit, WM_KEYDOWN, key, 1);
+        SendMessageA(edit, WM_KEYUP, key, 0xC0000001);
+    }
     static std::string DelayText(HWND page) {
         char text[100] = "";
         SendMessageA(GetDlgItem(page, IDC_DELAY), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
@@ -76,20 +83,22 @@ protected:
 
 struct ArrowCase {
     const char* label;
-    DWORD unit;               // 0 seconds, 1 minutes
-    const char* entered;      // pasted over the box's text
-    std::vector<int> clicks;  // +1 up, -1 down
+    DWORD unit;              // 0 seconds, 1 minutes
+    const char* entered;     // pasted over the box's text
+    std::vector<int> steps;  // +1 up, -1 down
+    bool byKeys;             // the arrow keys in the box, else clicks on the arrows
     const char* shown;
     DWORD storedSeconds;
 };
 
 TEST_F(ProgramSheet, AfterTypingTheArrowsStepFromTheNumberInTheBox) {
     const ArrowCase cases[] = {
-        {"minutes: beyond the arrows, then up twice", 1, "150", {1, 1}, "99", 99 * 60},
-        {"seconds: the top, then up", 0, "99", {1}, "99", 99},
-        {"seconds: a small number, then up twice", 0, "5", {1, 1}, "7", 7},
-        {"seconds: beyond the arrows, then down", 0, "150", {-1}, "98", 98},
-        {"seconds: no number, then up from the stored delay", 0, "x", {1}, "61", 61},
+        {"minutes: beyond the arrows, then up twice", 1, "150", {1, 1}, false, "99", 99 * 60},
+        {"seconds: the top, then up", 0, "99", {1}, false, "99", 99},
+        {"seconds: a small number, then up twice", 0, "5", {1, 1}, false, "7", 7},
+        {"seconds: beyond the arrows, then down", 0, "150", {-1}, false, "98", 98},
+        {"seconds: no number, then up from the stored delay", 0, "x", {1}, false, "61", 61},
+        {"seconds: beyond the arrows, then the down key", 0, "150", {-1}, true, "98", 98},
     };
     for (const ArrowCase& test : cases) {
         SCOPED_TRACE(test.label);
@@ -99,7 +108,7 @@ TEST_F(ProgramSheet, AfterTypingTheArrowsStepFromTheNumberInTheBox) {
         HWND page = OpenSheet(&run);
         ASSERT_NE(page, nullptr);
         PasteDelay(page, test.entered);
-        for (int step : test.clicks) ClickArrow(page, step);
+        for (int step : test.steps) test.byKeys ? PressArrowKey(page, step) : ClickArrow(page, step);
         EXPECT_EQ(DelayText(page), test.shown);
         EXPECT_EQ(Press(&run, page, PSBTN_OK).exitCode, 1u);
         EXPECT_EQ(StoredNumber("Password Delay"), test.storedSeconds);
