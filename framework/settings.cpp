@@ -195,6 +195,10 @@ bool KeepOriginal(HKEY key, const char* name, std::vector<BYTE>* data, DWORD* ty
 
 }  // namespace
 
+bool TakeStoredForm(HKEY key, const char* name, std::vector<BYTE>* data, DWORD* type, bool* present) {
+    return KeepOriginal(key, name, data, type, present);
+}
+
 static_assert(storedStringType == REG_SZ && storedExpandableStringType == REG_EXPAND_SZ &&
                   storedStringListType == REG_MULTI_SZ,
               "the string types of the stored data");
