@@ -89,6 +89,8 @@ LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
     startTick = GetTickCount();
     dialogActive = 0;
     closePending = 0;
+    if (IsFullScreen(window))
+        DecidePasswordSwitch();
     TakeCreateParam(window, creation);
     CreateTimerSlot(window);
     if (!currentPrefs.noTimers)
@@ -272,17 +274,26 @@ LRESULT OnActiveConfig(HWND window) {
     return 1;
 }
 
-// The record comes from the configuration dialog. Another program can send or post the message with any number
-// for it: a record that cannot be read, or does not say its own size, is no record of ours. Taken for real, a made-up
-// record could crash the saver, or give it a password delay that lets the next key close it without the password.
+// A saver already past its password delay is locked: no notice may lift the lock with a longer delay.
+UINT32 DelayKeepingTheLock(UINT32 proposed) {
+    return proposed > passwordDelay && PastPasswordDelay() ? passwordDelay : proposed;
+}
+
+// The configuration dialog's notice carries the values the user has just stored. Another program can send or post
+// the message with any number for the record, even one that points at a well-made record in a system library: its
+// values are not taken. What the settings say is read from the registry instead, and its delay may bring the lock
+// sooner but never put it off.
 void OnSettingsChanged(HWND window, WPARAM code, const SettingsSnapshot* snapshot) {
     if (!IsFullScreen(window) || (code & 0xFFF) != 1)
         return;
-    if (!IsOwnSnapshot(snapshot)) {
-        TraceFrom(window, "SCRM_SETTINGSCHANGED: not a settings record of ours, so ignoring it");
-        return;
+    if (OwnSettingsNotice::Carries(snapshot)) {
+        TakeSettings(DelayKeepingTheLock(snapshot->passwordDelay), snapshot->mouseThreshold, snapshot->activeConfig);
+    } else {
+        TraceFrom(window, "SCRM_SETTINGSCHANGED: not our configuration's notice, so reading the settings instead");
+        SaverSettings settings;
+        UINT32 delay = settings.passwordDelay < passwordDelay ? settings.passwordDelay : passwordDelay;
+        TakeSettings(delay, settings.mouseThreshold, settings.activeConfig);
     }
-    TakeSettings(snapshot->passwordDelay, snapshot->mouseThreshold, snapshot->activeConfig);
     if (TimerRecord* record = GetTimerRecord(window))
         SetEvent(record->wakeEvent);
 }

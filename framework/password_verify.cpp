@@ -35,34 +35,41 @@ bool WithinPasswordDelay() {
     return passwordDelay > elapsedMs / 1000;
 }
 
-// The system's switch: 1 on, 0 off, -1 when it could not be read (the trace of the failed step is written).
-int ReadUsePasswordSwitch() {
+// What the system's switch said, with the trace that tells it.
+struct SwitchVerdict {
+    int needed;
+    const char* trace;
+};
+
+const SwitchVerdict noKeyString = {0, "NeedPassword: failed to load screensaver reg. key string. Aborting"};
+const SwitchVerdict noKey = {0, "NeedPassword: could not get screensaver reg. key. Aborting"};
+const SwitchVerdict noValueName = {0, "NeedPassword: failed to load 'usepw' key name. Aborting"};
+const SwitchVerdict noValue = {0, "NeedPassword: failed to get 'usepw' value from registry. Aborting"};
+// A switch that is there but is no number cannot say the lock is off.
+const SwitchVerdict unreadableValue = {1, "NeedPassword: the 'usepw' value is no number, so we do need the password"};
+const SwitchVerdict switchOn = {1, "NeedPassword: yes, we do need the password"};
+const SwitchVerdict switchOff = {0, "NeedPassword: no, we don't need the password"};
+
+// The switch as the run read it when it started; none until then.
+const SwitchVerdict* runSwitch = nullptr;
+
+const SwitchVerdict& ReadUsePasswordSwitch() {
     char keyName[stringBufferSize];
-    if (LoadFrameworkString(IDS_DESKTOP_KEY, keyName) <= 0) {
-        TraceLine("NeedPassword: failed to load screensaver reg. key string. Aborting");
-        return -1;
-    }
+    if (LoadFrameworkString(IDS_DESKTOP_KEY, keyName) <= 0)
+        return noKeyString;
     HKEY opened = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &opened) != ERROR_SUCCESS) {
-        TraceLine("NeedPassword: could not get screensaver reg. key. Aborting");
-        return -1;
-    }
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return noKey;
     RegistryKey key(opened);
     char valueName[stringBufferSize];
-    if (LoadFrameworkString(IDS_USE_PASSWORD_VALUE, valueName) <= 0) {
-        key.reset();
-        TraceLine("NeedPassword: failed to load 'usepw' key name. Aborting");
-        return -1;
-    }
+    if (LoadFrameworkString(IDS_USE_PASSWORD_VALUE, valueName) <= 0)
+        return noValueName;
     // Read as every stored number is: "0" stored as a string is off, not the nonzero bytes of its character.
     DWORD usePassword = 0;
-    bool read = QueryStoredNumber(key.get(), valueName, &usePassword);
-    key.reset();
-    if (!read) {
-        TraceLine("NeedPassword: failed to get 'usepw' value from registry. Aborting");
-        return -1;
-    }
-    return usePassword != 0 ? 1 : 0;
+    bool present = false;
+    if (!QueryStoredNumber(key.get(), valueName, &usePassword, &present))
+        return present ? unreadableValue : noValue;
+    return usePassword != 0 ? switchOn : switchOff;
 }
 
 int CallProvider(VerifyPasswordEntry verify, HWND saverWindow) {
@@ -90,15 +97,18 @@ int NeedPassword() {
         return 0;
     }
     TraceLine("NeedPassword?: checking the registry");
-    int usePassword = ReadUsePasswordSwitch();
-    if (usePassword < 0)
-        return 0;
-    if (usePassword) {
-        TraceLine("NeedPassword: yes, we do need the password");
-        return 1;
-    }
-    TraceLine("NeedPassword: no, we don't need the password");
-    return 0;
+    if (!runSwitch)
+        DecidePasswordSwitch();
+    TraceLine(runSwitch->trace);
+    return runSwitch->needed;
+}
+
+void DecidePasswordSwitch() {
+    runSwitch = &ReadUsePasswordSwitch();
+}
+
+bool PastPasswordDelay() {
+    return !WithinPasswordDelay();
 }
 
 int DoVerifyPwDialog(HWND saverWindow) {

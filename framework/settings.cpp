@@ -64,8 +64,9 @@ void ReadCorners(HKEY key, SaverSettings* settings) {
 
 void ReadNumbers(HKEY key, SaverSettings* settings) {
     DWORD value = 0;
+    // No user could type a longer delay: one beyond it, left by another program or an old setting, is held to it.
     if (QueryNumber(key, IDS_REG_PASSWORD_DELAY, &value))
-        settings->passwordDelay = value;
+        settings->passwordDelay = value > highestPasswordDelaySeconds ? highestPasswordDelaySeconds : value;
     if (QueryNumber(key, IDS_REG_PASSWORD_DELAY_INDEX, &value))
         settings->passwordDelayIndex = value > highestPasswordDelayIndex ? highestPasswordDelayIndex : value;
     if (QueryNumber(key, IDS_REG_MOUSE_THRESHOLD, &value))
@@ -90,21 +91,27 @@ void ReadOptionalFlags(HKEY key, SaverSettings* settings) {
         settings->activeConfig = static_cast<INT32>(value);
 }
 
-LONG WriteValue(HKEY key, UINT nameId, DWORD type, const void* data, DWORD size) {
-    char name[stringBufferSize];
-    if (LoadFrameworkString(nameId, name) <= 0)
-        return ERROR_SUCCESS;
-    return RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+// A value as the page writes it: a number, or the corner string.
+struct WrittenForm {
+    DWORD type = REG_DWORD;
+    BYTE data[cornerStringSize] = {};
+    DWORD size = 0;
+};
+
+WrittenForm NumberForm(DWORD value) {
+    WrittenForm form;
+    memcpy(form.data, &value, sizeof value);
+    form.size = sizeof value;
+    return form;
 }
 
-LONG WriteNumber(HKEY key, UINT nameId, DWORD value) {
-    return WriteValue(key, nameId, REG_DWORD, &value, sizeof value);
-}
-
-LONG WriteCorners(HKEY key, const SaverSettings* settings) {
-    char text[cornerStringSize] = {};
-    for (int corner = 0; corner < 4; ++corner) text[corner] = CharacterFromCorner(settings->corners[corner]);
-    return WriteValue(key, IDS_REG_MOUSE_CORNERS, REG_SZ, text, cornerStringSize);
+WrittenForm CornersForm(const SaverSettings* settings) {
+    WrittenForm form;
+    form.type = REG_SZ;
+    for (int corner = 0; corner < 4; ++corner)
+        form.data[corner] = static_cast<BYTE>(CharacterFromCorner(settings->corners[corner]));
+    form.size = cornerStringSize;
+    return form;
 }
 
 // The name of each value bit, lowest bit first.
@@ -121,25 +128,31 @@ UINT OfferedValues(UINT values) {
     return values;
 }
 
-LONG WriteOneValue(HKEY key, const SaverSettings* settings, UINT value) {
+WrittenForm FormOf(const SaverSettings* settings, UINT value) {
     switch (value) {
         case valuePasswordDelay:
-            return WriteNumber(key, IDS_REG_PASSWORD_DELAY, settings->passwordDelay);
+            return NumberForm(settings->passwordDelay);
         case valuePasswordDelayIndex:
-            return WriteNumber(key, IDS_REG_PASSWORD_DELAY_INDEX, settings->passwordDelayIndex);
+            return NumberForm(settings->passwordDelayIndex);
         case valueMouseThreshold:
-            return WriteNumber(key, IDS_REG_MOUSE_THRESHOLD, static_cast<DWORD>(settings->mouseThreshold));
+            return NumberForm(static_cast<DWORD>(settings->mouseThreshold));
         case valueMouseThresholdIndex:
-            return WriteNumber(key, IDS_REG_MOUSE_THRESHOLD_INDEX, settings->mouseThresholdIndex);
+            return NumberForm(settings->mouseThresholdIndex);
         case valueCorners:
-            return WriteCorners(key, settings);
+            return CornersForm(settings);
         case valueMuteSound:
-            return WriteNumber(key, IDS_REG_MUTE_SOUND, static_cast<DWORD>(settings->muteSound));
+            return NumberForm(static_cast<DWORD>(settings->muteSound));
         case valueActiveConfig:
-            return WriteNumber(key, IDS_REG_ACTIVE_CONFIG, static_cast<DWORD>(settings->activeConfig));
+            return NumberForm(static_cast<DWORD>(settings->activeConfig));
         default:
-            return ERROR_SUCCESS;
+            return WrittenForm();
     }
+}
+
+int IndexOfValue(UINT value) {
+    int index = 0;
+    while (index < WrittenValues::valueCount && value != (1u << index)) ++index;
+    return index;
 }
 
 // The settings key for writing, created when it is missing; null with the failure in *status.
@@ -186,26 +199,25 @@ bool TakeStoredForm(HKEY key, const char* name, std::vector<BYTE>* data, DWORD* 
     return KeepOriginal(key, name, data, type, present);
 }
 
-bool QueryStoredNumber(HKEY key, const char* name, DWORD* value) {
+static_assert(storedStringType == REG_SZ && storedExpandableStringType == REG_EXPAND_SZ &&
+                  storedStringListType == REG_MULTI_SZ,
+              "the string types of the stored data");
+
+bool QueryStoredNumber(HKEY key, const char* name, DWORD* value, bool* present) {
     // Room for any 32-bit number written out in decimal, with its sign, some spaces and the terminator; one byte
     // more stays zero, so that a string stored without its terminator still ends.
     char data[24] = {};
     DWORD type = REG_NONE;
     DWORD size = sizeof data - 1;
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS)
+    LONG status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    if (present)
+        *present = status == ERROR_SUCCESS || status == ERROR_MORE_DATA;
+    if (status != ERROR_SUCCESS)
         return false;
     uint32_t number = 0;
-    if ((type == REG_SZ || type == REG_EXPAND_SZ) && ReadDecimalText(data, size, &number)) {
-        *value = number;
-        return true;
-    }
-    // Any other form is taken byte for byte, as long as it fits a number. Data shorter than 4 bytes is widened
-    // with zero high bytes, so nothing left over in the buffer is ever taken for part of the value.
-    if (size > sizeof(DWORD))
+    if (!ReadStoredNumberData(type, reinterpret_cast<const unsigned char*>(data), size, &number))
         return false;
-    DWORD bytes = 0;
-    memcpy(&bytes, data, size);
-    *value = bytes;
+    *value = number;
     return true;
 }
 
@@ -225,7 +237,9 @@ SaverSettings::SaverSettings()
       rememberedPasswordDelayIndex(0),
       activeConfig(0),
       rememberedActiveConfig(0),
-      writeFailed(0) {
+      writeFailed(0),
+      changeStored(0),
+      changeLost(0) {
     ReadRegistry(this);
     RememberValues(this);
 }
@@ -245,10 +259,10 @@ void ReadRegistry(SaverSettings* settings) {
 }
 
 LONG WriteRegistry(const SaverSettings* settings) {
-    return WriteRegistryValues(settings, allSettingValues);
+    return WriteRegistryValues(settings, allSettingValues, nullptr);
 }
 
-LONG WriteRegistryValues(const SaverSettings* settings, UINT values) {
+LONG WriteRegistryValues(const SaverSettings* settings, UINT values, WrittenValues* written) {
     TraceLine("Veltrix: GeneralDialog: WriteRegistry.");
     LONG status = ERROR_SUCCESS;
     RegistryKey key(CreateSettingsKey(KEY_ALL_ACCESS, &status));
@@ -256,11 +270,15 @@ LONG WriteRegistryValues(const SaverSettings* settings, UINT values) {
         return status;
     values = OfferedValues(values);
     for (UINT value = 1; value & allSettingValues; value <<= 1) {
-        if (!(values & value))
+        char name[stringBufferSize];
+        if (!(values & value) || LoadFrameworkString(valueNames[IndexOfValue(value)], name) <= 0)
             continue;
-        LONG written = WriteOneValue(key.get(), settings, value);
+        WrittenForm form = FormOf(settings, value);
+        LONG stored = RegSetValueExA(key.get(), name, 0, form.type, form.data, form.size);
+        if (stored == ERROR_SUCCESS && written)
+            written->NoteWritten(value, form.type, form.data, form.size);
         if (status == ERROR_SUCCESS)
-            status = written;
+            status = stored;
     }
     LONG closed = RegCloseKey(key.release());
     return status != ERROR_SUCCESS ? status : closed;
@@ -298,27 +316,58 @@ bool WrittenValues::Any() const {
     return false;
 }
 
-LONG WrittenValues::RestoreOriginals() {
+void WrittenValues::NoteWritten(UINT value, DWORD type, const BYTE* data, DWORD size) {
+    const int index = IndexOfValue(value);
+    if (index >= valueCount)
+        return;
+    Original& original = originals_[index];
+    original.written = true;
+    original.writtenType = type;
+    original.writtenSize = size > sizeof original.writtenData ? sizeof original.writtenData : size;
+    memcpy(original.writtenData, data, original.writtenSize);
+}
+
+bool WrittenValues::StillHoldsWhatWasWritten(HKEY key, const char* name, const Original& original) {
+    if (!original.written)
+        return false;
+    BYTE data[sizeof original.writtenData + 1] = {};
+    DWORD type = REG_NONE;
+    DWORD size = sizeof data;
+    if (RegQueryValueExA(key, name, nullptr, &type, data, &size) != ERROR_SUCCESS)
+        return false;
+    return type == original.writtenType && size == original.writtenSize &&
+           memcmp(data, original.writtenData, size) == 0;
+}
+
+LONG WrittenValues::RestoreOriginals(bool* restored) {
+    if (restored)
+        *restored = false;
     if (!Any())
         return ERROR_SUCCESS;
     LONG status = ERROR_SUCCESS;
-    RegistryKey key(CreateSettingsKey(KEY_SET_VALUE, &status));
+    RegistryKey key(CreateSettingsKey(KEY_SET_VALUE | KEY_QUERY_VALUE, &status));
     for (int index = 0; key && index < valueCount; ++index) {
         const Original& original = originals_[index];
         char name[stringBufferSize];
         if (!original.kept || original.lost || LoadFrameworkString(valueNames[index], name) <= 0)
             continue;
-        LONG restored = ERROR_SUCCESS;
+        // Another program, or another sheet that was closed with OK, may have stored its own value since: that
+        // value is theirs to keep, and only what this page wrote is taken back.
+        if (!StillHoldsWhatWasWritten(key.get(), name, original))
+            continue;
+        LONG put = ERROR_SUCCESS;
         if (original.present) {
-            restored = RegSetValueExA(key.get(), name, 0, original.type, original.data.data(),
-                                      static_cast<DWORD>(original.data.size()));
+            put = RegSetValueExA(key.get(), name, 0, original.type, original.data.data(),
+                                 static_cast<DWORD>(original.data.size()));
         } else {
-            restored = RegDeleteValueA(key.get(), name);
-            if (restored == ERROR_FILE_NOT_FOUND)
-                restored = ERROR_SUCCESS;
+            put = RegDeleteValueA(key.get(), name);
+            if (put == ERROR_FILE_NOT_FOUND)
+                put = ERROR_SUCCESS;
         }
+        if (put == ERROR_SUCCESS && restored)
+            *restored = true;
         if (status == ERROR_SUCCESS)
-            status = restored;
+            status = put;
     }
     Forget();
     return status;
@@ -376,4 +425,27 @@ bool IsOwnSnapshot(const SettingsSnapshot* snapshot) {
     if (!snapshot || IsBadReadPtr(snapshot, sizeof *snapshot))
         return false;
     return snapshot->size == static_cast<INT32>(sizeof *snapshot);
+}
+
+namespace {
+
+// The snapshot of the notice being sent, and the thread that sends it.
+const SettingsSnapshot* sentSnapshot = nullptr;
+DWORD sendingThread = 0;
+
+}  // namespace
+
+OwnSettingsNotice::OwnSettingsNotice(const SettingsSnapshot* snapshot)
+    : previousSnapshot_(sentSnapshot), previousThread_(sendingThread) {
+    sentSnapshot = snapshot;
+    sendingThread = GetCurrentThreadId();
+}
+
+OwnSettingsNotice::~OwnSettingsNotice() {
+    sentSnapshot = previousSnapshot_;
+    sendingThread = previousThread_;
+}
+
+bool OwnSettingsNotice::Carries(const SettingsSnapshot* snapshot) {
+    return snapshot && snapshot == sentSnapshot && sendingThread == GetCurrentThreadId();
 }

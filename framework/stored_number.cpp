@@ -1,4 +1,4 @@
-// Reading a number kept as decimal text.
+// Reading a number kept as decimal text or as the bytes of a stored value.
 #include "framework/stored_number.h"
 
 namespace {
@@ -9,6 +9,10 @@ bool IsBlank(char character) {
 
 bool IsDigit(char character) {
     return character >= '0' && character <= '9';
+}
+
+bool IsStringType(uint32_t type) {
+    return type == storedStringType || type == storedExpandableStringType || type == storedStringListType;
 }
 
 }  // namespace
@@ -38,5 +42,17 @@ bool ReadDecimalText(const char* text, size_t length, uint32_t* value) {
         return false;
     const uint32_t low = static_cast<uint32_t>(magnitude);
     *value = negative ? 0u - low : low;
+    return true;
+}
+
+bool ReadStoredNumberData(uint32_t type, const unsigned char* data, size_t size, uint32_t* value) {
+    if (IsStringType(type))
+        return ReadDecimalText(reinterpret_cast<const char*>(data), size, value);
+    if (size > sizeof(uint32_t))
+        return false;
+    // Stored little-endian, as the registry keeps a number; read byte by byte whatever the host's order.
+    uint32_t bytes = 0;
+    for (size_t index = size; index > 0; --index) bytes = (bytes << 8) | data[index - 1];
+    *value = bytes;
     return true;
 }

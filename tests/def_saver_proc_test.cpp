@@ -1,6 +1,7 @@
 #include "framework/framework.h"
 #include "framework/monitor/monitor_styles.h"
 #include "framework/saver_state.h"
+#include "framework/settings.h"
 #include "framework/timer.h"
 #include "support/process_runner.h"
 #include "support/config_sheet.h"
@@ -129,6 +130,7 @@ TEST_F(SaverWindowBehaviour, ThresholdsNoMovementExceedsNeverClose) {
         PumpFor(50);
         if (never.bySettingsChange) {
             SettingsSnapshot snapshot = {24, {0, 0, 0, 0}, 0, static_cast<INT32>(never.threshold), 0, 0};
+            OwnSettingsNotice own(&snapshot);
             SendMessageA(saver, SCRM_SETTINGSCHANGED, 0xE001, reinterpret_cast<LPARAM>(&snapshot));
         }
         ASSERT_EQ(mouseThreshold, static_cast<INT32>(never.threshold));
@@ -228,11 +230,52 @@ TEST_F(SaverWindowBehaviour, PreviewInsideAMonitorDoesNotEndTheRun) {
     EXPECT_EQ(quitCode, -1);
 }
 
+// A notice that is not the configuration's own carries nothing the saver takes: it reads the registry instead,
+// and the delay it finds there may bring the lock sooner but never put it off.
+TEST_F(SaverWindowBehaviour, ANoticeNotOfOurOwnIsReadFromTheRegistry) {
+    const struct {
+        const char* label;
+        DWORD storedDelay;
+        UINT32 expectedDelay;
+    } cases[] = {{"shorter delay", 10, 10}, {"longer delay", 3600, 60}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.label);
+        SetRegistryDword(screenSaversKey, "Password Delay", 60);
+        SetRegistryDword(screenSaversKey, "Mouse Threshold", 5);
+        HWND saver = MakeFullScreen();
+        PumpFor(30);
+        SetRegistryDword(screenSaversKey, "Password Delay", test.storedDelay);
+        SetRegistryDword(screenSaversKey, "Mouse Threshold", 40);
+        // A well-made record, sent as the configuration would send it but not by it.
+        SettingsSnapshot snapshot = {24, {0, 0, 0, 0}, 0, 999999, 0xFFFFFFFF, 0};
+        EXPECT_EQ(SendMessageA(saver, SCRM_SETTINGSCHANGED, 0xE001, reinterpret_cast<LPARAM>(&snapshot)), 1);
+        EXPECT_EQ(mouseThreshold, 40);
+        EXPECT_EQ(passwordDelay, test.expectedDelay);
+        DestroyWindow(saver);
+        PumpFor(30);
+    }
+}
+
+// The configuration's own notice, over a saver already past its delay: a longer delay would lift the lock.
+TEST_F(SaverWindowBehaviour, AnOwnNoticeNeverLiftsALockThatHolds) {
+    SetRegistryDword(screenSaversKey, "Password Delay", 0);
+    HWND saver = MakeFullScreen();
+    PumpFor(30);
+    SettingsSnapshot snapshot = {24, {0, 0, 0, 0}, 0, 77, 3600, 0};
+    {
+        OwnSettingsNotice own(&snapshot);
+        SendMessageA(saver, SCRM_SETTINGSCHANGED, 0xD001, reinterpret_cast<LPARAM>(&snapshot));
+    }
+    EXPECT_EQ(mouseThreshold, 77);
+    EXPECT_EQ(passwordDelay, 0u);
+}
+
 TEST_F(SaverWindowBehaviour, SettingsChangeReachesOnlyTheFullScreenSaver) {
     HWND saver = MakeFullScreen();
     HWND preview = MakePreview();
     PumpFor(30);
     SettingsSnapshot snapshot = {24, {1, 0, 2, 0}, 1, 77, 300, 1};
+    OwnSettingsNotice own(&snapshot);
     EXPECT_EQ(SendMessageA(preview, SCRM_SETTINGSCHANGED, 0xE001, reinterpret_cast<LPARAM>(&snapshot)), 1);
     EXPECT_EQ(mouseThreshold, 0);
     EXPECT_EQ(SendMessageA(saver, SCRM_SETTINGSCHANGED, 0xE002, reinterpret_cast<LPARAM>(&snapshot)), 1);
@@ -344,7 +387,10 @@ TEST_F(ActiveConfiguration, SettingsChangeCanTurnItOn) {
     HWND saver = MakeFullScreen();
     PumpFor(50);
     SettingsSnapshot snapshot = {24, {0, 0, 0, 0}, 0, 0, 60, 1};
-    SendMessageA(saver, SCRM_SETTINGSCHANGED, 0xD001, reinterpret_cast<LPARAM>(&snapshot));
+    {
+        OwnSettingsNotice own(&snapshot);
+        SendMessageA(saver, SCRM_SETTINGSCHANGED, 0xD001, reinterpret_cast<LPARAM>(&snapshot));
+    }
     SheetDriver cancelling;
     SendMessageA(saver, WM_KEYDOWN, VK_CONTROL, 0);
     EXPECT_EQ(cancelling.SheetsSeen(), 1) << "the configuration opened";

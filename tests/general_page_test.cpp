@@ -7,6 +7,7 @@
 #include "support/agent_standins.h"
 #include "support/allocation_watch.h"
 #include "support/config_sheet.h"
+#include "support/listener_program.h"
 #include "support/menu_answerer.h"
 #include "support/process_runner.h"
 #include "support/veltrix_test.h"
@@ -31,11 +32,7 @@ struct ReceivedNotice {
 };
 
 DWORD StoredNumber(const char* name) {
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    if (!ReadRegistryValue(screenSaversKey, name, &type, &data) || data.size() != sizeof(DWORD))
-        return 0xFFFFFFFF;
-    return *reinterpret_cast<DWORD*>(data.data());
+    return ReadRegistryNumber(screenSaversKey, name);
 }
 
 std::string StoredCorners() {
@@ -822,6 +819,9 @@ TEST_F(GeneralPage, AnOriginalThatFindsNoMemoryIsNotKept) {
     written.KeepOriginals(valuePasswordDelay | valuePasswordDelayIndex);
     EXPECT_TRUE(written.Any());
     StoreDelay(7, 1);
+    const DWORD seven = 7, one = 1;
+    written.NoteWritten(valuePasswordDelay, REG_DWORD, reinterpret_cast<const BYTE*>(&seven), sizeof seven);
+    written.NoteWritten(valuePasswordDelayIndex, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
     EXPECT_EQ(written.RestoreOriginals(), ERROR_SUCCESS);
     EXPECT_EQ(StoredNumber("Password Delay"), 7u);
     EXPECT_EQ(StoredNumber("Password Delay Index"), 0u);
@@ -937,27 +937,11 @@ class GeneralPageOk : public GeneralPage {
 protected:
     void SetUp() override {
         GeneralPage::SetUp();
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        listenerLog = std::string(temp) + "veltrix-listener-" + std::to_string(GetCurrentProcessId()) + ".log";
-        DeleteFileA(listenerLog.c_str());
-        ProcessOptions options;
-        options.environment = {"VELTRIX_STANDIN_LOG=" + listenerLog};
-        ASSERT_TRUE(listener.Start(StandinPath("settings_listener.exe"), "settings_listener.exe", options));
-        listenerWindow = listener.WaitForWindow("VeltrixSettingsListener", nullptr, 10000);
-        ASSERT_NE(listenerWindow, nullptr);
+        ASSERT_TRUE(listener.Started());
     }
-    void TearDown() override {
-        PostMessageA(listenerWindow, WM_CLOSE, 0, 0);
-        listener.Wait();
-        DeleteFileA(listenerLog.c_str());
-        GeneralPage::TearDown();
-    }
-    std::string Received() const { return ReadTextFile(listenerLog); }
+    std::string Received() const { return listener.Received(); }
 
-    std::string listenerLog;
-    ChildProcess listener;
-    HWND listenerWindow = nullptr;
+    ListenerProgram listener;
 };
 
 TEST_F(GeneralPageOk, OkTellsEveryProgramOnceAndWritesNothingMore) {

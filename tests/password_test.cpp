@@ -19,6 +19,7 @@ const char checkingRegistry[] = "NeedPassword?: checking the registry";
 const char noSwitchValue[] = "NeedPassword: failed to get 'usepw' value from registry. Aborting";
 const char passwordNeeded[] = "NeedPassword: yes, we do need the password";
 const char passwordNotNeeded[] = "NeedPassword: no, we don't need the password";
+const char unreadableSwitch[] = "NeedPassword: the 'usepw' value is no number, so we do need the password";
 
 void DeleteUsePassword() {
     HKEY key;
@@ -67,7 +68,11 @@ struct SwitchCase {
 TEST_F(PasswordNeed, AfterTheDelayTheSystemSwitchDecides) {
     const SwitchCase cases[] = {
         {"missing", false, 0, {}, 0, noSwitchValue},
-        {"eight bytes", true, REG_BINARY, {1, 0, 0, 0, 0, 0, 0, 0}, 0, noSwitchValue},
+        // There, but no number: it cannot say the lock is off.
+        {"eight bytes", true, REG_BINARY, {1, 0, 0, 0, 0, 0, 0, 0}, 1, unreadableSwitch},
+        {"five bytes off", true, REG_BINARY, {0, 0, 0, 0, 0}, 1, unreadableSwitch},
+        {"text", true, REG_SZ, {'o', 'f', 'f', 0}, 1, unreadableSwitch},
+        {"empty text", true, REG_SZ, {0}, 1, unreadableSwitch},
         {"off", true, REG_DWORD, {0, 0, 0, 0}, 0, passwordNotNeeded},
         {"on", true, REG_DWORD, {1, 0, 0, 0}, 1, passwordNeeded},
         {"high byte only", true, REG_DWORD, {0, 0, 0, 1}, 1, passwordNeeded},
@@ -88,6 +93,7 @@ TEST_F(PasswordNeed, AfterTheDelayTheSystemSwitchDecides) {
         if (test.present)
             SetRegistryData(desktopKey, "ScreenSaveUsePassword", test.type, test.data.data(),
                             static_cast<DWORD>(test.data.size()));
+        DecidePasswordSwitch();
         StartedAgo(0);
         traces.Clear();
         EXPECT_EQ(NeedPassword(), test.expected);
@@ -107,15 +113,19 @@ TEST_F(PasswordNeed, SwitchOfAKeyTheUserMayOnlyReadStillDecides) {
     EXPECT_EQ(traces.Texts(), Texts({checkingTimer, checkingRegistry, passwordNeeded}));
 }
 
-TEST_F(PasswordNeed, WithoutDelayEveryRequestReadsTheSwitchAgain) {
+// Another program may change the switch while the saver runs: the run keeps the switch it started with.
+TEST_F(PasswordNeed, TheSwitchReadWhenTheRunStartedHoldsForEveryRequest) {
     passwordDelay = 0;
     StartedAgo(0);
     SetUsePassword(1);
+    DecidePasswordSwitch();
     EXPECT_EQ(NeedPassword(), 1);
     SetUsePassword(0);
-    EXPECT_EQ(NeedPassword(), 0);
+    EXPECT_EQ(NeedPassword(), 1);
+    DecidePasswordSwitch();
+    EXPECT_EQ(NeedPassword(), 0) << "the next run takes the new switch";
     EXPECT_EQ(traces.Texts(), Texts({checkingTimer, checkingRegistry, passwordNeeded, checkingTimer, checkingRegistry,
-                                     passwordNotNeeded}));
+                                     passwordNeeded, checkingTimer, checkingRegistry, passwordNotNeeded}));
 }
 
 struct TickCase {
@@ -173,6 +183,7 @@ TEST_F(PasswordNeed, PreferencesDecideOnlyWhileTheGateIsSet) {
         prefs.Set(&SaverPrefs::neverPassword, test.neverPassword);
         passwordDelay = test.delay;
         SetUsePassword(test.usePassword);
+        DecidePasswordSwitch();
         StartedAgo(0);
         traces.Clear();
         EXPECT_EQ(NeedPassword(), test.expected);

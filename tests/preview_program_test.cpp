@@ -178,7 +178,7 @@ TEST_P(PreviewProgram, OneInTheCurrentDirectoryIsNeverStarted) {
     ASSERT_EQ(result.boxes.size(), 1u);
     EXPECT_EQ(result.boxes[0].text,
               "Kalvene was not present: and there was an error attempting to load it. Check that an up-to-date "
-              "version is in the current path.");
+              "version is in the saver's own folder or in the system folder.");
     EXPECT_EQ(ReadTextFile(LogPath()), "") << "the planted program did not run";
 }
 
@@ -217,7 +217,7 @@ TEST_P(PreviewProgram, EachFailureTellsTheUserAndEndsWithTwo) {
     const LauncherFailure failures[] = {
         {"not present", false, "",
          "Kalvene was not present: and there was an error attempting to load it. Check that an up-to-date version is "
-         "in the current path."},
+         "in the saver's own folder or in the system folder."},
         {"no answer", true, "busy",
          "Kalvene was succesfully loaded, but didn't seem to respond. Try again, or try loading it separately."},
         {"no window", true, "nowindow", "Kalvene could not be found."},

@@ -65,7 +65,7 @@ const StringCase kStrings[] = {
     {IDS_PREVIEW_PROGRAM, "Kalvene", 99},
     {IDS_PREVIEW_START_FAILED,
      "Kalvene was not present: and there was an error attempting to load it. Check that an up-to-date version is in "
-     "the current path.",
+     "the saver's own folder or in the system folder.",
      199},
     {IDS_PREVIEW_NOT_RESPONDING,
      "Kalvene was succesfully loaded, but didn't seem to respond. Try again, or try loading it separately.", 199},

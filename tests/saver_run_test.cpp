@@ -1,5 +1,7 @@
 // The real program running full screen, dismissed as a user would dismiss it.
+#include "framework/handles.h"
 #include "framework/resources/resource_ids.h"
+#include "framework/veltrix.h"
 #include "support/config_sheet.h"
 #include "support/process_runner.h"
 #include "support/screen_pixels.h"
@@ -364,5 +366,137 @@ INSTANTIATE_TEST_SUITE_P(
                                    Staging::BesideAPlantedProvider, PressQ, true},
                       UnaskedClose{"PasswordSwitchOff", 0, 0, false, Staging::WithProvider, Click, true}),
     [](const ::testing::TestParamInfo<UnaskedClose>& info) { return std::string(info.param.name); });
+
+// --- A locked saver (password in use, no delay, a provider that refuses) and another program ---
+
+class LockedSaver : public PasswordOnClose {
+protected:
+    HWND StartLocked() {
+        RequirePassword(0);
+        SetRegistryDword("Software\\VeltrixTests", "PasswordAnswer", 0);
+        return StartSaver(StagedWithProvider());
+    }
+    // The user presses a key: the provider is asked and refuses, and the saver stays. On failure, the saver's trace
+    // is printed.
+    void ExpectAKeyAsksAndTheSaverStays(HWND saver) {
+        SetForegroundWindow(saver);
+        PressKey('Q');
+        bool asked = PumpUntil([&] { return ProviderCalls() >= 1 || child.Finished(); }, 10000);
+        PumpUntil([] { return false; }, 500);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(ProviderCalls(), 1) << "the password is asked";
+        EXPECT_FALSE(child.Finished()) << "the refused password keeps the saver up";
+        child.Terminate();
+        PrintTracesIfFailed(child.Wait());
+    }
+};
+
+// An address that holds the same bytes in the saver's process as in this one (a system library is mapped at the
+// same place in both), where a settings record of 24 bytes would say its size is 24 and its delay is long.
+const BYTE* SharedForgedRecord(HANDLE saverProcess) {
+    const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleA("ntdll.dll"));
+    if (!base)
+        return nullptr;
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const DWORD imageSize = nt->OptionalHeader.SizeOfImage;
+    for (DWORD offset = 0; offset + sizeof(SettingsSnapshot) <= imageSize; offset += 4) {
+        const BYTE* candidate = base + offset;
+        if (IsBadReadPtr(candidate, sizeof(SettingsSnapshot)))
+            continue;
+        const auto* record = reinterpret_cast<const SettingsSnapshot*>(candidate);
+        if (record->size != 24 || record->passwordDelay < 3600 || record->mouseThreshold < 100)
+            continue;
+        SettingsSnapshot there = {};
+        SIZE_T read = 0;
+        if (ReadProcessMemory(saverProcess, candidate, &there, sizeof there, &read) && read == sizeof there &&
+            memcmp(&there, record, sizeof there) == 0)
+            return candidate;
+    }
+    return nullptr;
+}
+
+TEST_F(LockedSaver, ANoticeWithAForgedRecordDoesNotLiftTheLock) {
+    HWND saver = StartLocked();
+    ASSERT_NE(saver, nullptr);
+    KernelHandle process(OpenProcess(PROCESS_VM_READ | PROCESS_QUERY_INFORMATION, FALSE, child.ProcessId()));
+    ASSERT_TRUE(process);
+    const BYTE* forged = SharedForgedRecord(process.get());
+    ASSERT_NE(forged, nullptr) << "no record to forge from";
+    for (WPARAM code : {WPARAM(0xE001), WPARAM(0xD001)}) {
+        DWORD_PTR answer = 0;
+        EXPECT_TRUE(SendMessageTimeoutA(saver, SCRM_SETTINGSCHANGED, code, reinterpret_cast<LPARAM>(forged),
+                                        SMTO_ABORTIFHUNG, 5000, &answer));
+        EXPECT_EQ(answer, 1u);
+    }
+    ExpectAKeyAsksAndTheSaverStays(saver);
+}
+
+// The lock a run starts with holds for the run, whatever another program stores meanwhile; the next run takes it.
+struct StoredDuringTheRun {
+    const char* name;
+    const char* key;
+    const char* value;
+    DWORD stored;
+};
+
+void PrintTo(const StoredDuringTheRun& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class LockedSaverChangedUnderIt : public LockedSaver, public ::testing::WithParamInterface<StoredDuringTheRun> {};
+
+TEST_P(LockedSaverChangedUnderIt, TheRunKeepsItsLock) {
+    HWND saver = StartLocked();
+    ASSERT_NE(saver, nullptr);
+    SetRegistryDword(GetParam().key, GetParam().value, GetParam().stored);
+    ExpectAKeyAsksAndTheSaverStays(saver);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LockedSaverChangedUnderIt,
+    ::testing::Values(StoredDuringTheRun{"PasswordSwitchOff", desktopKey, "ScreenSaveUsePassword", 0},
+                      StoredDuringTheRun{"LongDelay", screenSaversKey, "Password Delay", 3600}),
+    [](const ::testing::TestParamInfo<StoredDuringTheRun>& info) { return std::string(info.param.name); });
+
+// A password switch that is there but is no number cannot turn the lock off.
+struct UnreadableSwitch {
+    const char* name;
+    DWORD type;
+    std::vector<BYTE> data;
+};
+
+void PrintTo(const UnreadableSwitch& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class LockedSaverWithAnUnreadableSwitch : public LockedSaver, public ::testing::WithParamInterface<UnreadableSwitch> {};
+
+TEST_P(LockedSaverWithAnUnreadableSwitch, AsksForThePassword) {
+    SetRegistryDword(screenSaversKey, "Password Delay", 0);
+    SetRegistryData(desktopKey, "ScreenSaveUsePassword", GetParam().type, GetParam().data.data(),
+                    static_cast<DWORD>(GetParam().data.size()));
+    SetRegistryDword("Software\\VeltrixTests", "PasswordAnswer", 0);
+    HWND saver = StartSaver(StagedWithProvider());
+    ASSERT_NE(saver, nullptr);
+    ExpectAKeyAsksAndTheSaverStays(saver);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LockedSaverWithAnUnreadableSwitch,
+                         ::testing::Values(UnreadableSwitch{"FiveBytes", REG_BINARY, {1, 0, 0, 0, 0}},
+                                           UnreadableSwitch{"Text", REG_SZ, {'o', 'n', 0}}),
+                         [](const ::testing::TestParamInfo<UnreadableSwitch>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A threshold stored as text that is no number is no threshold: the default (any movement closes) applies, not the
+// number its characters' bytes make (6.5 million pixels for "abc").
+TEST_F(RunningSaver, AThresholdThatIsNoNumberLeavesTheMouseClosingTheSaver) {
+    SetRegistryString(screenSaversKey, "Mouse Threshold", "abc");
+    HWND saver = StartSaver(ProductProgram());
+    ASSERT_NE(saver, nullptr);
+    SetCursorPos(360, 340);
+    ExpectCleanEnd("full DefSaverProc: WM_MOUSEMOVE: gone beyond threshold, sending Close");
+}
 
 }  // namespace

@@ -94,6 +94,20 @@ TEST_F(Settings, StoredNumbersAreTakenAsRead) {
     EXPECT_EQ(settings.rememberedMouseThreshold, 999999);
 }
 
+// No user could type a delay beyond 99 minutes; a longer one stored by another program is held to that.
+TEST_F(Settings, StoredDelayIsHeldToNinetyNineMinutes) {
+    const struct {
+        DWORD stored;
+        UINT32 expected;
+    } cases[] = {{0, 0}, {5940, 5940}, {5941, 5940}, {86400, 5940}, {0x7FFFFFFF, 5940}, {0xFFFFFFFF, 5940}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.stored);
+        Store("Password Delay", test.stored);
+        SaverSettings settings;
+        EXPECT_EQ(settings.passwordDelay, test.expected);
+    }
+}
+
 struct IndexCase {
     const char* name;
     DWORD stored;
@@ -183,7 +197,7 @@ TEST_F(Settings, NumbersOfAnyTypeAndShortDataAreWidenedWithZeros) {
     const ShortDataCase cases[] = {
         {"one byte", "Password Delay", {90}, &SaverSettings::passwordDelay, 90},
         {"two bytes", "Password Delay", {0x2C, 0x01}, &SaverSettings::passwordDelay, 300},
-        {"three bytes", "Password Delay", {0x01, 0x00, 0x01}, &SaverSettings::passwordDelay, 0x10001},
+        {"three bytes", "Password Delay Index", {0x01, 0x00, 0x00}, &SaverSettings::passwordDelayIndex, 1},
         {"four bytes", "Password Delay", {0x10, 0x0E, 0x00, 0x00}, &SaverSettings::passwordDelay, 3600},
         {"one byte index", "Password Delay Index", {1}, &SaverSettings::passwordDelayIndex, 1},
         {"one byte threshold index", "Mouse Threshold Index", {2}, &SaverSettings::mouseThresholdIndex, 2},
@@ -223,8 +237,9 @@ TEST_F(Settings, NumbersStoredAsDecimalStringsAreThoseNumbers) {
         // Neither a decimal string nor a number's bytes: the setting keeps what it had.
         {"long text", REG_SZ, Text("seconds"), false, 0},
         {"string beyond 32 bits", REG_SZ, Text("4294967296"), false, 0},
-        // Short data that is no decimal string is taken byte for byte, as any other 4 bytes are.
-        {"short text", REG_SZ, Text("x"), true, 'x'},
+        // Text that is no number is no number, however short: not the bytes of its characters.
+        {"short text", REG_SZ, Text("x"), false, 0},
+        {"three letters", REG_SZ, Text("abc"), false, 0},
     };
     const struct {
         const char* name;
@@ -254,6 +269,8 @@ TEST_F(Settings, NumbersStoredAsDecimalStringsAreThoseNumbers) {
                 expected = 1;
             if (form.taken && strcmp(setting.name, "Mouse Threshold Index") == 0 && expected > 3)
                 expected = 3;
+            if (form.taken && strcmp(setting.name, "Password Delay") == 0 && expected > 99 * 60)
+                expected = 99 * 60;
             EXPECT_EQ(*field, expected);
         }
     }

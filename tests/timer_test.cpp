@@ -1,5 +1,6 @@
 #include "framework/framework.h"
 #include "framework/handles.h"
+#include "framework/settings.h"
 #include "framework/timer.h"
 #include "support/saver_window_fixture.h"
 
@@ -53,6 +54,7 @@ TEST_F(TimerThreads, SettingsChangeCutsALongWaitShort) {
     PumpFor(100);
     EXPECT_EQ(ticks, 1);
     SettingsSnapshot snapshot = {24, {0, 0, 0, 0}, 0, 5, 60, 0};
+    OwnSettingsNotice own(&snapshot);
     SendMessageA(saver, SCRM_SETTINGSCHANGED, 0xE001, reinterpret_cast<LPARAM>(&snapshot));
     EXPECT_TRUE(PumpUntil([] { return ticks >= 2; }, 5000)) << "the wake-up is followed by the next tick at once";
     // The next period counts from that tick: no third tick soon.

@@ -98,6 +98,7 @@ LRESULT NotifySettingsChange(SaverSettings* settings, HWND page, int applied) {
     FillSnapshot(*settings, &snapshot);
     HWND sheet = GetParent(page);
     SettingsNotice notice = {sheet, applied ? systemToldCode : agentsToldCode, &snapshot};
+    OwnSettingsNotice own(&snapshot);
     return SendMessageA(GetParent(sheet), SCRM_SETTINGSCHANGED, 0, reinterpret_cast<LPARAM>(&notice));
 }
 

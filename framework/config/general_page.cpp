@@ -19,6 +19,7 @@ namespace {
 constexpr UINT minutesIndex = 1;
 constexpr int secondsPerMinute = 60;
 constexpr int highestDelayArrows = 99;
+static_assert(highestPasswordDelaySeconds == highestDelayArrows * secondsPerMinute, "the longest delay on offer");
 constexpr UINT unitStrings[] = {IDS_UNIT_SECONDS, IDS_UNIT_MINUTES};
 constexpr UINT sensitivityStrings[] = {IDS_SENSITIVITY_HIGH, IDS_SENSITIVITY_NORMAL, IDS_SENSITIVITY_LOW,
                                        IDS_SENSITIVITY_KEYBOARD_ONLY};
@@ -159,12 +160,14 @@ UINT ReadCorners(SaverSettings* settings, HWND page) {
 
 // A typed number is held to the range of the arrows: a negative delay stored as a huge unsigned number would
 // switch the password off for as long as any saver runs.
+int HeldToArrows(int number) {
+    if (number < 0)
+        return 0;
+    return number > highestDelayArrows ? highestDelayArrows : number;
+}
+
 UINT32 DelaySeconds(int typed, UINT32 unit) {
-    if (typed < 0)
-        typed = 0;
-    if (typed > highestDelayArrows)
-        typed = highestDelayArrows;
-    UINT32 seconds = static_cast<UINT32>(typed);
+    UINT32 seconds = static_cast<UINT32>(HeldToArrows(typed));
     return unit == minutesIndex ? seconds * secondsPerMinute : seconds;
 }
 
@@ -261,11 +264,18 @@ void NoteWriteFailure(SaverSettings* settings, HWND page, LONG status) {
     ShowSettingsNotSaved(GetParent(page));
 }
 
-// Writes the changed values, keeping first what they replace so that Cancel can put it back.
-void StoreChangedValues(SaverSettings* settings, HWND page, UINT values) {
+// Writes the changed values, keeping first what they replace so that Cancel can put it back; true when they were
+// stored.
+bool StoreChangedValues(SaverSettings* settings, HWND page, UINT values) {
     settings->written.KeepOriginals(values);
-    LONG status = WriteRegistryValues(settings, values);
+    LONG status = WriteRegistryValues(settings, values, &settings->written);
     NoteWriteFailure(settings, page, status);
+    if (status != ERROR_SUCCESS) {
+        settings->changeLost = 1;
+        return false;
+    }
+    settings->changeStored = 1;
+    return true;
 }
 
 void ControlChanged(SaverSettings* settings, HWND page, int id, UINT code) {
@@ -279,8 +289,9 @@ void ControlChanged(SaverSettings* settings, HWND page, int id, UINT code) {
     if (!changed)
         return;
     TraceLine("Veltrix: GeneralDialog: a control has been changed. Doing registry stuff.");
-    StoreChangedValues(settings, page, changed);
-    NotifySettingsChange(settings, page, 0);
+    // The agents and the savers read what is stored: a change that could not be stored is not announced.
+    if (StoreChangedValues(settings, page, changed))
+        NotifySettingsChange(settings, page, 0);
 }
 
 // --- Message handlers ---
@@ -323,11 +334,12 @@ INT_PTR OnReset(SaverSettings* settings, HWND page) {
     StopReadingControls(settings);
     RevertValues(settings);
     // What the page wrote is put back as it was stored, not as this page would write it: a value in another form,
-    // or one that was missing, comes back the same.
-    if (settings->written.Any()) {
-        NoteWriteFailure(settings, page, settings->written.RestoreOriginals());
+    // or one that was missing, comes back the same. A value that no longer holds what the page stored belongs to
+    // whoever stored it since, and stays; only what was put back is announced.
+    bool restored = false;
+    NoteWriteFailure(settings, page, settings->written.RestoreOriginals(&restored));
+    if (restored)
         NotifySettingsChange(settings, page, 0);
-    }
     return 1;
 }
 
@@ -338,7 +350,13 @@ INT_PTR OnApply(SaverSettings* settings, HWND page) {
     StopReadingControls(settings);
     RememberValues(settings);
     settings->written.Forget();
-    NotifySettingsChange(settings, page, 1);
+    // The system is told of the settings when there is something stored to tell of: not after changes that all
+    // failed to be stored.
+    bool announce = settings->changeStored || !settings->changeLost;
+    settings->changeStored = 0;
+    settings->changeLost = 0;
+    if (announce)
+        NotifySettingsChange(settings, page, 1);
     return 1;
 }
 
@@ -357,10 +375,33 @@ INT_PTR OnSetActive(SaverSettings* settings) {
     return 1;
 }
 
+// The arrows step from the number the box shows, held to their range, not from where they last left it: after the
+// user has typed, that is another number. The step is taken here and the control's own is refused; the number set
+// reaches the box as the arrows' own change does, and is stored from there.
+INT_PTR OnDelayArrows(SaverSettings* settings, HWND page, const NMUPDOWN* change) {
+    if (FixedPassword())
+        return 0;
+    char text[stringBufferSize] = {};
+    SendDlgItemMessageA(page, IDC_DELAY, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    int shown = 0;
+    if (!ReadNumber(text, &shown)) {
+        FormatDelay(settings, text);
+        ReadNumber(text, &shown);
+    }
+    int target = HeldToArrows(HeldToArrows(shown) + change->iDelta);
+    SendDlgItemMessageA(page, IDC_DELAY_ARROWS, UDM_SETPOS, 0, MAKELONG(target, 0));
+    snprintf(text, sizeof text, "%i", target);
+    SendDlgItemMessageA(page, IDC_DELAY, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    SetWindowLongA(page, DWL_MSGRESULT, 1);
+    return 1;
+}
+
 INT_PTR OnNotify(HWND page, const NMHDR* header) {
     SaverSettings* settings = PageSettings(page);
     if (!settings)
         return 1;
+    if (header->code == UDN_DELTAPOS && header->idFrom == IDC_DELAY_ARROWS)
+        return OnDelayArrows(settings, page, reinterpret_cast<const NMUPDOWN*>(header));
     switch (header->code) {
         case PSN_RESET:
             return OnReset(settings, page);

@@ -1,5 +1,7 @@
 #include "support/registry_sandbox.h"
 
+#include <string.h>
+
 RegistrySandbox::RegistrySandbox(std::vector<std::string> keys, std::vector<std::pair<std::string, std::string>> values)
     : keys_(std::move(keys)), values_(std::move(values)) {
     Clean();
@@ -62,6 +64,16 @@ bool ReadRegistryValue(const char* keyName, const char* name, DWORD* type, std::
     }
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
+}
+
+DWORD ReadRegistryNumber(const char* key, const char* name) {
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    if (!ReadRegistryValue(key, name, &type, &data) || data.size() != sizeof(DWORD))
+        return 0xFFFFFFFF;
+    DWORD value = 0;
+    memcpy(&value, data.data(), sizeof value);
+    return value;
 }
 
 bool RegistryValueExists(const char* key, const char* name) {

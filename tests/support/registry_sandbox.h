@@ -30,6 +30,8 @@ void SetRegistryDword(const char* key, const char* name, DWORD value);
 void SetRegistryData(const char* key, const char* name, DWORD type, const void* data, DWORD size);
 void SetRegistryString(const char* key, const char* name, const char* text);
 bool ReadRegistryValue(const char* key, const char* name, DWORD* type, std::vector<BYTE>* data);
+// A value of 4 bytes as a number; 0xFFFFFFFF when it is missing or of another size.
+DWORD ReadRegistryNumber(const char* key, const char* name);
 bool RegistryValueExists(const char* key, const char* name);
 void DeleteRegistryTree(HKEY root, const char* key);
 
