@@ -6,7 +6,7 @@
 #include "framework/monitor/corners.h"
 #include "framework/veltrix.h"
 
-#include <vector>
+#include "framework/plain_array.h"
 
 // The registry values of the settings, one bit each, so that a change writes only the values it touched.
 constexpr UINT valuePasswordDelay = 0x01;
@@ -41,7 +41,7 @@ private:
         bool present = false;
         bool lost = false;  // written over without being kept: nothing to put back
         DWORD type = 0;
-        std::vector<BYTE> data;
+        PlainArray<BYTE> data;
     };
     static constexpr int valueCount = 7;
     Original originals_[valueCount];
