@@ -5,6 +5,7 @@
 #include "framework/monitor/monitor_styles.h"
 #include "framework/resources/resource_ids.h"
 #include "framework/veltrix.h"
+#include "support/dialog_template.h"
 #include "support/monitor_description.h"
 #include "support/veltrix_test.h"
 
@@ -75,19 +76,22 @@ TEST_F(MonitorDescription, TheStyleTableOutlivesTheCallInItsOrder) {
     EXPECT_EQ(Described().aStyleFlags, table);
 }
 
-TEST_F(MonitorDescription, TheDefaultSizeIsTheSizeARealControlGivesItself) {
+// An editor lays the control out at its default size in dialog units; the control keeps that rectangle, which in
+// the usual dialog font is about the picture's own size.
+TEST_F(MonitorDescription, TheDefaultSizeInDialogUnitsIsAboutThePictureInTheUsualFont) {
     const CCINFOA info = Described();
-    // Any other size: the control fits itself to its picture on creation.
-    HWND monitor = CreateWindowExA(0, info.szClass, "", info.flStyleDefault, 10, 10, 60, 40, Owner(), nullptr,
-                                   frameworkInstance, nullptr);
-    ASSERT_NE(monitor, nullptr);
+    HWND dialog = OpenOneControlDialog(info.szClass, info.flStyleDefault, 100, 60, 60,
+                                       static_cast<WORD>(info.cxDefault), static_cast<WORD>(info.cyDefault));
+    ASSERT_NE(dialog, nullptr);
+    RECT box = {0, 0, static_cast<LONG>(info.cxDefault), static_cast<LONG>(info.cyDefault)};
+    MapDialogRect(dialog, &box);
     RECT bounds;
-    GetWindowRect(monitor, &bounds);
-    EXPECT_EQ(static_cast<UINT>(bounds.right - bounds.left), info.cxDefault);
-    EXPECT_EQ(static_cast<UINT>(bounds.bottom - bounds.top), info.cyDefault);
-    EXPECT_EQ(bounds.right - bounds.left, 184);
-    EXPECT_EQ(bounds.bottom - bounds.top, 170);
-    DestroyWindow(monitor);
+    GetWindowRect(GetDlgItem(dialog, 100), &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, box.right);
+    EXPECT_EQ(bounds.bottom - bounds.top, box.bottom);
+    EXPECT_NEAR(box.right, monitorWidth, 3);
+    EXPECT_NEAR(box.bottom, monitorHeight, 3);
+    DestroyWindow(dialog);
 }
 
 // --- The editor's style dialog, driven as a designer would: boxes clicked, then OK or Cancel ---

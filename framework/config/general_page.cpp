@@ -55,6 +55,8 @@ void ShowControl(HWND page, int id, int command) {
 
 void SetUpCorners(const SaverSettings* settings, HWND page) {
     HWND monitor = GetDlgItem(page, IDC_MONITOR);
+    // The page's picture is the bitmap's own pixels, around the centre of the template's rectangle.
+    FitMonitorToPicture(monitor);
     LONG style = GetWindowLongA(monitor, GWL_STYLE);
     for (int corner = 0; corner < cornerCount; ++corner)
         style = WithCornerState(style, corner, settings->corners[corner]);

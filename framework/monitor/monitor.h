@@ -16,6 +16,10 @@ extern int agentPresent;       // the hot-corner agent answered when the General
 extern int agentWarningShown;  // the monitor control has warned about the missing agent
 
 LRESULT CALLBACK MonitorControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The control draws its picture over the rectangle its dialog gives it. A dialog that wants the picture at its own
+// size whatever the dialog's font (the framework's General page) makes the control the picture's size around the
+// centre of that rectangle with this.
+void FitMonitorToPicture(HWND monitor);
 LRESULT CALLBACK PreviewHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The dialog editor's style callback: a modal dialog owned by the editor's window with the style bits as check
 // boxes (the display mode, and Now or Never for each corner). OK writes the ticked bits into the record's flStyle,

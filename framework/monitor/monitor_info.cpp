@@ -38,6 +38,33 @@ CCSTYLEFLAGA styleFlags[] = {
 #undef STYLE_ROW
 constexpr int styleFlagCount = sizeof(styleFlags) / sizeof(styleFlags[0]);
 
+// Editors read the default size in dialog units, which depend on the dialog's font: the size is given for the
+// usual one, 8-point MS Sans Serif, as this system draws it. Its dialog base units are the font's average letter
+// width and its height, as the dialog manager measures them; a dialog unit is a quarter of the first across and
+// an eighth of the second down. Without the font's measure, Windows' own for it (6 x 13).
+SIZE UsualDialogBaseUnits() {
+    SIZE units = {6, 13};
+    HDC screen = GetDC(nullptr);
+    if (!screen)
+        return units;
+    HFONT font = CreateFontA(-MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+    HGDIOBJ previous = font ? SelectObject(screen, font) : nullptr;
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE extent = {};
+    TEXTMETRICA metrics = {};
+    if (font && GetTextExtentPoint32A(screen, letters, 52, &extent) && GetTextMetricsA(screen, &metrics) &&
+        extent.cx > 0 && metrics.tmHeight > 0)
+        units = {(extent.cx / 26 + 1) / 2, metrics.tmHeight};
+    if (previous)
+        SelectObject(screen, previous);
+    if (font)
+        DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    return units;
+}
+
 }  // namespace
 
 int CALLBACK MonitorControlInfo(LPCCINFOA info) {
@@ -48,8 +75,9 @@ int CALLBACK MonitorControlInfo(LPCCINFOA info) {
     lstrcpynA(info->szClass, MONITOR_CLASS, CCHCCCLASS);
     info->flOptions = CCF_NOTEXT;
     lstrcpynA(info->szDesc, "Monitor", CCHCCDESC);
-    info->cxDefault = monitorWidth;
-    info->cyDefault = monitorHeight;
+    const SIZE baseUnits = UsualDialogBaseUnits();
+    info->cxDefault = static_cast<UINT>(MulDiv(monitorWidth, 4, baseUnits.cx));
+    info->cyDefault = static_cast<UINT>(MulDiv(monitorHeight, 8, baseUnits.cy));
     info->flStyleDefault = defaultStyle;
     info->flExtStyleDefault = 0;
     info->flCtrlTypeMask = controlTypeMask;
