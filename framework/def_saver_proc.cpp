@@ -377,12 +377,13 @@ HWND CompleteSaverWindow(HWND window, INT32 windowMode) {
     return window;
 }
 
-// WM_NCDESTROY comes last; a saver window still set up then had its WM_DESTROY kept from DefSaverProc, and
-// without its handling the timer thread would go on and the run would never end.
+// WM_NCDESTROY comes last; a saver window still set up then had no WM_DESTROY handled here: its procedure kept it
+// from DefSaverProc, or none came (Wine destroys a /p preview whose host process has ended with WM_NCDESTROY alone).
+// Without the tidying up the timer thread would go on and the run would not end.
 void TidyUpUnlessDone(HWND window) {
     if (!GetPropA(window, setUpProperty) || !ScrDestroyIsReal(window))
         return;
-    TraceFrom(window, "WM_DESTROY was not passed on to DefSaverProc, so tidying up at WM_NCDESTROY");
+    TraceFrom(window, "WM_NCDESTROY came without WM_DESTROY reaching DefSaverProc, so tidying up now");
     OnDestroy(window);
 }
 

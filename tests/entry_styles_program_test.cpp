@@ -343,7 +343,7 @@ void PrintTo(const SwallowCase& test, std::ostream* out) {
 constexpr char createNotice[] =
     "full DefSaverProc: WM_CREATE was not passed on to DefSaverProc, so the framework sets the window up after it";
 constexpr char destroyNotice[] =
-    "full DefSaverProc: WM_DESTROY was not passed on to DefSaverProc, so tidying up at WM_NCDESTROY";
+    "full DefSaverProc: WM_NCDESTROY came without WM_DESTROY reaching DefSaverProc, so tidying up now";
 
 class SwallowedMessage : public StyleSaver, public ::testing::WithParamInterface<SwallowCase> {};
 
