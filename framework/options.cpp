@@ -189,8 +189,8 @@ LONG OptionOriginals::Restore(const DeclaredOptions& table) {
         const char* name = table.options[index].name;
         if (!original.kept || original.lost || !HoldsWritten(key.get(), name, original.written))
             continue;
-        LONG restored = original.present ? RegSetValueExA(key.get(), name, 0, original.type, original.data.data(),
-                                                          static_cast<DWORD>(original.data.size()))
+        LONG restored = original.present ? RegSetValueExA(key.get(), name, 0, original.type, original.data.Data(),
+                                                          static_cast<DWORD>(original.data.Size()))
                                          : RegDeleteValueA(key.get(), name);
         if (status == ERROR_SUCCESS)
             status = restored;

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "framework/plain_array.h"
 #include "framework/veltrix_options.h"
 
 #include <deque>
@@ -48,7 +49,7 @@ private:
         bool lost = false;  // could not be taken: nothing to put back
         bool present = false;
         DWORD type = 0;
-        std::vector<BYTE> data;
+        PlainArray<BYTE> data;
         DWORD written = 0;
     };
     std::vector<Original> originals_;

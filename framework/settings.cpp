@@ -179,7 +179,7 @@ bool KeepOriginal(HKEY key, const char* name, PlainArray<BYTE>* data, DWORD* typ
 
 }  // namespace
 
-bool TakeStoredForm(HKEY key, const char* name, std::vector<BYTE>* data, DWORD* type, bool* present) {
+bool TakeStoredForm(HKEY key, const char* name, PlainArray<BYTE>* data, DWORD* type, bool* present) {
     return KeepOriginal(key, name, data, type, present);
 }
 
