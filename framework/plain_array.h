@@ -61,6 +61,15 @@ public:
         size_ = size;
         return true;
     }
+    // The same items as the other array; false as Reserve, the items then as they were.
+    bool CopyFrom(const PlainArray& other) {
+        if (!Reserve(other.size_))
+            return false;
+        if (other.size_)
+            memcpy(static_cast<void*>(items_), other.items_, other.size_ * sizeof(T));
+        size_ = other.size_;
+        return true;
+    }
     bool Append(const T& item) {
         if (size_ == capacity_ && !Reserve(capacity_ < 4 ? 4 : capacity_ * 2))
             return false;
