@@ -21,10 +21,14 @@ bool IsFullScreen(HWND window) {
     return IsFullScreenWindow(window);
 }
 
-// A saver window without a parent when it is made is the full-screen one, for as long as it lives. False when it
-// cannot be noted as one: taken for a preview it would close on no input and ask for no password.
-bool DecideKind(HWND window) {
-    if (GetParent(window) == nullptr) {
+// Set on a saver window once the framework has set it up, at its WM_CREATE or right after its creation, and taken
+// off when its WM_DESTROY has been handled: what tells that one of them did not reach DefSaverProc.
+constexpr char setUpProperty[] = "PROP_VELTRIXSETUP";
+
+// The full-screen window is so for as long as it lives. False when it cannot be noted as one: taken for a preview
+// it would close on no input and ask for no password.
+bool DecideKind(HWND window, bool fullScreen) {
+    if (fullScreen) {
         if (!NoteFullScreenWindow(window))
             return false;
         WatchDestroyWindow();
@@ -77,10 +81,9 @@ void TakeCreateParam(HWND window, CREATESTRUCTA* creation) {
     creation->lpCreateParams = nullptr;
 }
 
-LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
-    if (!DecideKind(window))
-        return -1;
-    TraceFrom(window, "WM_CREATE...");
+// A new saver window's run state: the user's settings, the origin of the threshold and of the password delay; for
+// the full-screen window also whether the run is locked, decided once for the whole run.
+void StartRunState(HWND window) {
     {
         SaverSettings settings;
         TakeSettings(settings.passwordDelay, settings.mouseThreshold, settings.activeConfig);
@@ -91,16 +94,31 @@ LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
     closePending = 0;
     if (IsFullScreen(window))
         DecidePasswordSwitch();
-    TakeCreateParam(window, creation);
+}
+
+// The window's timer slot, the start of its timer thread once the message loop runs, and the credit flash.
+void StartTimerAndFlash(HWND window) {
     CreateTimerSlot(window);
     if (!currentPrefs.noTimers)
         PostMessageA(window, SCRINTERNAL_HADENOUGH, 2, 0);
     if (IsFullScreen(window))
         ShowCreditFlash(window);
+    SetPropA(window, setUpProperty, reinterpret_cast<HANDLE>(1));
+}
+
+// A saver window without a parent when it is made is the full-screen one.
+LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
+    if (!DecideKind(window, GetParent(window) == nullptr))
+        return -1;
+    TraceFrom(window, "WM_CREATE...");
+    StartRunState(window);
+    TakeCreateParam(window, creation);
+    StartTimerAndFlash(window);
     return DefWindowProcA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(creation));
 }
 
 void OnDestroy(HWND window) {
+    RemovePropA(window, setUpProperty);
     TraceFrom(window, "WM_DESTROY: tidying up");
     ScrStopTimer(window);
     FreeTimerSlot(window);
@@ -354,6 +372,33 @@ bool DestroyEndsTheRun(HWND window) {
     return lstrcmpA(parentClass, MONITOR_WINDOW_CLASS) != 0;
 }
 
+// Returning 0 from WM_CREATE without passing it on is the usual Win32 idiom, and a saver's procedure may well do it:
+// the framework then sets the window up here, where it made it and knows its mode, so that a full-screen saver
+// still closes on input, asks for the password and gets its ticks.
+HWND CompleteSaverWindow(HWND window, INT32 windowMode) {
+    if (!window || GetPropA(window, setUpProperty))
+        return window;
+    if (!DecideKind(window, windowMode == saverWindowFullScreen)) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    TraceFrom(window, "WM_CREATE was not passed on to DefSaverProc, so the framework sets the window up after it");
+    NoteWindowMode(window, windowMode);
+    StartRunState(window);
+    StartTimerAndFlash(window);
+    return window;
+}
+
+// WM_NCDESTROY comes last; a saver window still set up then had no WM_DESTROY handled here: its procedure kept it
+// from DefSaverProc, or none came (Wine destroys a /p preview whose host process has ended with WM_NCDESTROY alone).
+// Without the tidying up the timer thread would go on and the run would not end.
+void TidyUpUnlessDone(HWND window) {
+    if (!GetPropA(window, setUpProperty) || !ScrDestroyIsReal(window))
+        return;
+    TraceFrom(window, "WM_NCDESTROY came without WM_DESTROY reaching DefSaverProc, so tidying up now");
+    OnDestroy(window);
+}
+
 BOOL ScrDestroyIsReal(HWND window) {
     return !IsFullScreen(window) || DestroyAnnounced(window);
 }
@@ -371,6 +416,7 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             OnDestroy(window);
             break;
         case WM_NCDESTROY:
+            TidyUpUnlessDone(window);
             ForgetWindowMode(window);
             break;
         case WM_CLOSE:

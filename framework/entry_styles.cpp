@@ -36,11 +36,12 @@ HWND WindowOrNone(HWND answer) {
     return answer && IsWindow(answer) ? answer : nullptr;
 }
 
-// The program's window is the saver window of this mode, whatever its class: ScrGetWindowMode answers for it too.
+// The program's window is the saver window of this mode, whatever its class: ScrGetWindowMode answers for it too,
+// and it is set up as a saver window even if its procedure kept WM_CREATE from DefSaverProc.
 HWND NotedSaverWindow(HWND answer, INT32 windowMode) {
     HWND window = WindowOrNone(answer);
     NoteWindowMode(window, windowMode);
-    return window;
+    return CompleteSaverWindow(window, windowMode);
 }
 
 void RegisterDummyClass(HINSTANCE instance, int stockBrush) {

@@ -53,5 +53,10 @@ bool DestroyEndsTheRun(HWND window);
 void NoteWindowMode(HWND window, INT32 windowMode);
 void ForgetWindowMode(HWND window);
 
+// Called with every saver window the framework has made, or had the program make, for a mode: sets the window up
+// as DefSaverProc's WM_CREATE does when the saver's procedure did not pass that on. The window, or none when it
+// could not be set up (it is then destroyed).
+HWND CompleteSaverWindow(HWND window, INT32 windowMode);
+
 HWND CreateFullScreenWindow();
 HWND CreatePreviewWindow(HWND parent, int inMonitor);

@@ -17,37 +17,58 @@ namespace {
 // The table of the program's ScrSetOptions; none until then.
 std::unique_ptr<DeclaredOptions> declaredOptions;
 
-// A list of choices with its closing terminator, which std::string would otherwise stop short of.
-std::string ChoiceList(const char* choices) {
+// The length of a list of choices with its closing terminator.
+size_t ChoiceListLength(const char* choices) {
     const char* end = choices;
     while (*end) end += strlen(end) + 1;
-    return std::string(choices, end - choices + 1);
+    return static_cast<size_t>(end - choices + 1);
 }
 
-const char* Kept(DeclaredOptions* table, std::string text) {
-    table->texts.push_back(std::move(text));
-    return table->texts.back().c_str();
+// A copy of the text's first length characters that the table owns; none without memory for it.
+const char* Kept(DeclaredOptions* table, const char* text, size_t length) {
+    char* copy = new (std::nothrow) char[length];
+    if (!copy)
+        return nullptr;
+    memcpy(copy, text, length);
+    if (!table->texts.Append(copy)) {
+        delete[] copy;
+        return nullptr;
+    }
+    return copy;
 }
 
+const char* Kept(DeclaredOptions* table, const char* text) {
+    return Kept(table, text, strlen(text) + 1);
+}
+
+// None when there is no memory for the copy.
 std::unique_ptr<DeclaredOptions> CopyTable(const char* registryKey, const char* pageTitle, const ScrOption* options,
                                            int count, int flags) {
-    auto table = std::make_unique<DeclaredOptions>();
-    table->registryKey = registryKey;
-    table->pageTitle = pageTitle;
+    std::unique_ptr<DeclaredOptions> table(new (std::nothrow) DeclaredOptions());
+    if (!table)
+        return nullptr;
+    table->registryKey = Kept(table.get(), registryKey);
+    table->pageTitle = Kept(table.get(), pageTitle);
     table->flags = flags;
-    for (int index = 0; index < count; ++index) {
+    bool complete = table->registryKey && table->pageTitle && table->options.Reserve(static_cast<size_t>(count));
+    for (int index = 0; complete && index < count; ++index) {
         ScrOption option = options[index];
         option.name = Kept(table.get(), option.name);
         option.label = Kept(table.get(), option.label);
-        option.choices = option.kind == SCR_OPTION_CHOICE ? Kept(table.get(), ChoiceList(option.choices)) : nullptr;
-        table->options.push_back(option);
+        option.choices = option.kind == SCR_OPTION_CHOICE
+                             ? Kept(table.get(), option.choices, ChoiceListLength(option.choices))
+                             : nullptr;
+        complete = option.name && option.label && (option.kind != SCR_OPTION_CHOICE || option.choices) &&
+                   table->options.Append(option);
     }
+    if (!complete)
+        return nullptr;
     return table;
 }
 
 HKEY OpenOptionsKey(const DeclaredOptions& table, REGSAM access) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, table.registryKey.c_str(), 0, access, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, table.registryKey, 0, access, &key) != ERROR_SUCCESS)
         return nullptr;
     return key;
 }
@@ -77,8 +98,10 @@ bool HoldsWritten(HKEY key, const char* name, DWORD written) {
 }
 
 void ReportTableFault(const char* fault) {
-    std::string text = std::string("ScrSetOptions: the table cannot be used: ") + fault + ". No options page.";
-    ReportError(nullptr, text.c_str(), "Programming error");
+    // The faults are short texts of the framework's own; wsprintfA writes at most 1024 characters.
+    char text[1024];
+    wsprintfA(text, "ScrSetOptions: the table cannot be used: %s. No options page.", fault);
+    ReportError(nullptr, text, "Programming error");
 }
 
 }  // namespace
@@ -92,12 +115,12 @@ int ScrSetOptions(const char* registryKey, const char* pageTitle, const ScrOptio
         ReportTableFault(fault);
         return 0;
     }
-    try {
-        declaredOptions = CopyTable(registryKey, pageTitle, options, count, flags);
-    } catch (const std::bad_alloc&) {
+    std::unique_ptr<DeclaredOptions> copy = CopyTable(registryKey, pageTitle, options, count, flags);
+    if (!copy) {
         ReportTableFault("there is no memory for its copy");
         return 0;
     }
+    declaredOptions = std::move(copy);
     return 1;
 }
 
@@ -124,24 +147,27 @@ const DeclaredOptions* CurrentOptions() {
 }
 
 int FindOption(const DeclaredOptions& table, const char* name) {
-    for (size_t index = 0; index < table.options.size(); ++index) {
+    for (size_t index = 0; index < table.options.Size(); ++index) {
         if (lstrcmpiA(table.options[index].name, name) == 0)
             return static_cast<int>(index);
     }
     return -1;
 }
 
-std::vector<INT32> ReadOptionValues(const DeclaredOptions& table) {
+bool ReadOptionValues(const DeclaredOptions& table, PlainArray<INT32>* values) {
     RegistryKey key(OpenOptionsKey(table, KEY_QUERY_VALUE));
-    std::vector<INT32> values;
-    for (const ScrOption& option : table.options) values.push_back(ReadOptionValue(key.get(), option));
-    return values;
+    values->Clear();
+    for (const ScrOption& option : table.options) {
+        if (!values->Append(ReadOptionValue(key.get(), option)))
+            return false;
+    }
+    return true;
 }
 
 LONG WriteOptionValue(const DeclaredOptions& table, int index, INT32 value) {
     HKEY created = nullptr;
-    LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, table.registryKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                                  &created, nullptr);
+    LONG status =
+        RegCreateKeyExA(HKEY_CURRENT_USER, table.registryKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr);
     if (status != ERROR_SUCCESS)
         return status;
     RegistryKey key(created);
@@ -151,6 +177,8 @@ LONG WriteOptionValue(const DeclaredOptions& table, int index, INT32 value) {
 }
 
 void OptionOriginals::Keep(const DeclaredOptions& table, int index) {
+    if (static_cast<size_t>(index) >= count_)
+        return;
     Original& original = originals_[index];
     if (original.kept)
         return;
@@ -166,12 +194,13 @@ void OptionOriginals::Keep(const DeclaredOptions& table, int index) {
 }
 
 void OptionOriginals::NoteWritten(int index, INT32 value) {
-    originals_[index].written = static_cast<DWORD>(value);
+    if (static_cast<size_t>(index) < count_)
+        originals_[index].written = static_cast<DWORD>(value);
 }
 
 bool OptionOriginals::Any() const {
-    for (const Original& original : originals_) {
-        if (original.kept && !original.lost)
+    for (size_t index = 0; index < count_; ++index) {
+        if (originals_[index].kept && !originals_[index].lost)
             return true;
     }
     return false;
@@ -181,16 +210,15 @@ LONG OptionOriginals::Restore(const DeclaredOptions& table) {
     if (!Any())
         return ERROR_SUCCESS;
     HKEY opened = nullptr;
-    LONG status =
-        RegOpenKeyExA(HKEY_CURRENT_USER, table.registryKey.c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &opened);
+    LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, table.registryKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &opened);
     RegistryKey key(opened);
-    for (size_t index = 0; key && index < originals_.size(); ++index) {
+    for (size_t index = 0; key && index < count_; ++index) {
         const Original& original = originals_[index];
         const char* name = table.options[index].name;
         if (!original.kept || original.lost || !HoldsWritten(key.get(), name, original.written))
             continue;
-        LONG restored = original.present ? RegSetValueExA(key.get(), name, 0, original.type, original.data.data(),
-                                                          static_cast<DWORD>(original.data.size()))
+        LONG restored = original.present ? RegSetValueExA(key.get(), name, 0, original.type, original.data.Data(),
+                                                          static_cast<DWORD>(original.data.Size()))
                                          : RegDeleteValueA(key.get(), name);
         if (status == ERROR_SUCCESS)
             status = restored;
@@ -200,5 +228,5 @@ LONG OptionOriginals::Restore(const DeclaredOptions& table) {
 }
 
 void OptionOriginals::Forget() {
-    for (Original& original : originals_) original = Original();
+    for (size_t index = 0; index < count_; ++index) originals_[index] = Original();
 }

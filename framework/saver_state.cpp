@@ -1,8 +1,7 @@
 // The saver run state, the list of full-screen saver windows and a hook that notes which of them are being destroyed.
 #include "framework/saver_state.h"
 
-#include <new>
-#include <vector>
+#include "framework/plain_array.h"
 
 POINT savedCursorPos = {};
 DWORD startTick = 0;
@@ -15,30 +14,20 @@ int passwordGate = 0;
 
 namespace {
 
-std::vector<HWND> fullScreenWindows;
+PlainArray<HWND> fullScreenWindows;
 
 HHOOK destroyHook = nullptr;
 DWORD destroyHookThread = 0;
-std::vector<HWND> windowsBeingDestroyed;
+PlainArray<HWND> windowsBeingDestroyed;
 
-// The lists are kept from window and hook procedures, which no exception may leave.
-bool Remember(std::vector<HWND>& windows, HWND window) {
-    try {
-        windows.push_back(window);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+// The lists are kept from window and hook procedures, which no exception may leave: PlainArray throws none.
+bool Remember(PlainArray<HWND>& windows, HWND window) {
+    return windows.Append(window);
 }
 
 // The hook notes full-screen windows only: with room for each of them it never needs more.
 bool MakeRoomForDestroys() {
-    try {
-        windowsBeingDestroyed.reserve(fullScreenWindows.size());
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    return windowsBeingDestroyed.Reserve(fullScreenWindows.Size());
 }
 
 LRESULT CALLBACK DestroyHookProc(int code, WPARAM wParam, LPARAM lParam) {
@@ -47,16 +36,16 @@ LRESULT CALLBACK DestroyHookProc(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(destroyHook, code, wParam, lParam);
 }
 
-void Forget(std::vector<HWND>& windows, HWND window) {
-    for (size_t index = 0; index < windows.size(); ++index) {
+void Forget(PlainArray<HWND>& windows, HWND window) {
+    for (size_t index = 0; index < windows.Size(); ++index) {
         if (windows[index] == window) {
-            windows.erase(windows.begin() + index);
+            windows.RemoveAt(index);
             return;
         }
     }
 }
 
-bool Holds(const std::vector<HWND>& windows, HWND window) {
+bool Holds(const PlainArray<HWND>& windows, HWND window) {
     for (HWND known : windows) {
         if (known == window)
             return true;

@@ -137,13 +137,13 @@ int ScrGetWindowMode(HWND window) {
 // record then frees the parameter that no window took.
 HWND CreateFullScreenWindow() {
     OwnedCreationRecord record(saverWindowFullScreen, nullptr, saverClassName);
-    return CreateFromRecord(*record.Get());
+    return CompleteSaverWindow(CreateFromRecord(*record.Get()), saverWindowFullScreen);
 }
 
 HWND CreatePreviewWindow(HWND parent, int inMonitor) {
-    OwnedCreationRecord record(inMonitor ? saverWindowInMonitor : saverWindowCommandLinePreview, parent,
-                               saverClassName);
-    return CreateFromRecord(*record.Get());
+    const INT32 windowMode = inMonitor ? saverWindowInMonitor : saverWindowCommandLinePreview;
+    OwnedCreationRecord record(windowMode, parent, saverClassName);
+    return CompleteSaverWindow(CreateFromRecord(*record.Get()), windowMode);
 }
 
 HWND CreatePreview(HWND window) {

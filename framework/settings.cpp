@@ -167,35 +167,32 @@ HKEY CreateSettingsKey(REGSAM access, LONG* status) {
 }
 
 // Reads the stored form of one value; false when it cannot be kept.
-bool KeepOriginal(HKEY key, const char* name, std::vector<BYTE>* data, DWORD* type, bool* present) {
+bool KeepOriginal(HKEY key, const char* name, PlainArray<BYTE>* data, DWORD* type, bool* present) {
     DWORD size = 0;
     LONG status = RegQueryValueExA(key, name, nullptr, type, nullptr, &size);
     if (status == ERROR_FILE_NOT_FOUND)
         return true;  // no value: Cancel takes the page's away again
     if (status != ERROR_SUCCESS || size > WrittenValues::largestKept)
         return false;
-    // The page runs inside a dialog procedure, which no exception may leave.
-    try {
-        data->resize(size);
-    } catch (const std::bad_alloc&) {
+    // The page runs inside a dialog procedure, which no exception may leave: PlainArray throws none.
+    if (!data->Resize(size))
         return false;
-    }
     // The value may have changed since it was measured: grown too large, or gone.
-    status = RegQueryValueExA(key, name, nullptr, type, size ? data->data() : nullptr, &size);
+    status = RegQueryValueExA(key, name, nullptr, type, size ? data->Data() : nullptr, &size);
     if (status == ERROR_FILE_NOT_FOUND) {
-        data->clear();
+        data->Clear();
         return true;
     }
     if (status != ERROR_SUCCESS)
         return false;
-    data->resize(size);
+    data->Resize(size);
     *present = true;
     return true;
 }
 
 }  // namespace
 
-bool TakeStoredForm(HKEY key, const char* name, std::vector<BYTE>* data, DWORD* type, bool* present) {
+bool TakeStoredForm(HKEY key, const char* name, PlainArray<BYTE>* data, DWORD* type, bool* present) {
     return KeepOriginal(key, name, data, type, present);
 }
 
@@ -357,8 +354,8 @@ LONG WrittenValues::RestoreOriginals(bool* restored) {
             continue;
         LONG put = ERROR_SUCCESS;
         if (original.present) {
-            put = RegSetValueExA(key.get(), name, 0, original.type, original.data.data(),
-                                 static_cast<DWORD>(original.data.size()));
+            put = RegSetValueExA(key.get(), name, 0, original.type, original.data.Data(),
+                                 static_cast<DWORD>(original.data.Size()));
         } else {
             put = RegDeleteValueA(key.get(), name);
             if (put == ERROR_FILE_NOT_FOUND)

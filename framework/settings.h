@@ -6,7 +6,7 @@
 #include "framework/monitor/corners.h"
 #include "framework/veltrix.h"
 
-#include <vector>
+#include "framework/plain_array.h"
 
 // The registry values of the settings, one bit each, so that a change writes only the values it touched.
 constexpr UINT valuePasswordDelay = 0x01;
@@ -49,7 +49,7 @@ private:
         bool present = false;
         bool lost = false;  // written over without being kept: nothing to put back
         DWORD type = 0;
-        std::vector<BYTE> data;
+        PlainArray<BYTE> data;
         bool written = false;  // the page stored a value since it was kept
         DWORD writtenType = 0;
         BYTE writtenData[8] = {};
@@ -95,7 +95,7 @@ bool QueryStoredNumber(HKEY key, const char* name, DWORD* value, bool* present =
 // Reads what a value holds as it is stored, for putting it back later: its type and data, or that there is none
 // (*present false). False when it cannot be kept: unreadable, or larger than WrittenValues::largestKept. Never
 // throws.
-bool TakeStoredForm(HKEY key, const char* name, std::vector<BYTE>* data, DWORD* type, bool* present);
+bool TakeStoredForm(HKEY key, const char* name, PlainArray<BYTE>* data, DWORD* type, bool* present);
 // Writes every value; ERROR_SUCCESS, or the first failure (the key, or a value that could not be set).
 LONG WriteRegistry(const SaverSettings* settings);
 // Writes the values named by the value bits above, as WriteRegistry does, noting each one stored in *written (when

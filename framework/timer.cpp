@@ -2,8 +2,6 @@
 // wakes early when the window stops it or a notice comes, and is on the run's list of threads to wait for at its end.
 #include "framework/timer.h"
 
-#include <stdio.h>
-
 #include <new>
 
 #include "framework/framework.h"
@@ -25,8 +23,9 @@ bool IsActive(TimerRecord* record) {
 
 void ReportThreadMessage(const MSG& message) {
     char text[200];
-    snprintf(text, sizeof text, "Thread message: msg=%x wParam=%x lParam=%x", message.message,
-             static_cast<unsigned>(message.wParam), static_cast<unsigned>(message.lParam));
+    // wsprintfA rather than snprintf, which would bring the C++ library's own formatting into every saver.
+    wsprintfA(text, "Thread message: msg=%x wParam=%x lParam=%x", message.message,
+              static_cast<unsigned>(message.wParam), static_cast<unsigned>(message.lParam));
     TraceLine(text);
     DebugMessageBox(nullptr, text, "Thread message");
 }

@@ -217,7 +217,9 @@ void ScrGetSettings(SettingsSnapshot* snapshot);
 // ...) for the help context. The result of WinHelpA, 0 when no help file could be named.
 int ScrHelp(HWND window, UINT command, DWORD helpContext);
 // Describes the monitor control to a dialog editor: fills the record when there is one; the number of control
-// types described, 1, either way.
+// types described, 1, either way. Its default size (cxDefault, cyDefault) is in dialog units, as editors expect:
+// the picture's 184 x 170 pixels in a dialog of 8-point MS Sans Serif as the system draws it (123 x 105 on
+// Windows). The control draws its picture over whatever rectangle the dialog gives it.
 int CALLBACK MonitorControlInfo(LPCCINFOA info);
 
 // Painting a frame of the picture. A saver paints each frame between ScrBeginFrame and ScrEndFrame, on SCRM_TIMER

@@ -53,12 +53,22 @@ protected:
     // The dialog an editor makes to show the control it places: the described class with its default style.
     HWND PlaceDescribedControl() {
         const CCINFOA info = Described();
-        dialog_ = OpenOneControlDialog(info.szClass, info.flStyleDefault, controlId, 60, 60);
+        dialog_ = OpenOneControlDialog(info.szClass, info.flStyleDefault, controlId, 60, 60,
+                                       static_cast<WORD>(info.cxDefault), static_cast<WORD>(info.cyDefault));
         return dialog_ ? GetDlgItem(dialog_, controlId) : nullptr;
     }
 
-    // How many pixels of the monitor picture (where its mask is black) are not on the screen at the control's
-    // place; the pictured screen is left out, since the preview host covers it. The first one described.
+    // The size in pixels that the editor's rectangle of the described default size has in its dialog.
+    SIZE DefaultSizeInDialog() const {
+        const CCINFOA info = Described();
+        RECT box = {0, 0, static_cast<LONG>(info.cxDefault), static_cast<LONG>(info.cyDefault)};
+        MapDialogRect(dialog_, &box);
+        return {box.right, box.bottom};
+    }
+
+    // How many pixels of the control on the screen show none of the picture's colours near the place of the
+    // picture they are scaled from, where the picture is opaque (its mask black); the pictured screen is left out,
+    // since the preview host covers it. The first one described.
     int PictureMismatches(HWND control, std::string* first) const {
         BITMAP size;
         HBITMAP bitmap = LoadBitmapA(library_, MAKEINTRESOURCEA(IDB_MONITOR));
@@ -72,21 +82,35 @@ protected:
         if (HWND hostWindow = GetWindow(control, GW_CHILD)) {
             GetWindowRect(hostWindow, &host);
             OffsetRect(&host, -bounds.left, -bounds.top);
+            InflateRect(&host, 1, 1);
         }
+        const int shownWidth = bounds.right - bounds.left, shownHeight = bounds.bottom - bounds.top;
         const ScreenPixels shot = CaptureScreen(bounds);
         if (!shot.Read())
-            return width * height;
+            return shownWidth * shownHeight;
         int mismatches = 0;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < shownHeight; ++y) {
+            for (int x = 0; x < shownWidth; ++x) {
                 const POINT point = {x, y};
-                if (monitor[y * size.bmWidth + width + x] != RGB(0, 0, 0) || PtInRect(&host, point))
+                if (PtInRect(&host, point))
                     continue;
                 const COLORREF seen = shot.At(bounds.left + x, bounds.top + y) & 0xFFFFFF;
-                const COLORREF wanted = monitor[y * size.bmWidth + x];
-                if (seen != wanted && mismatches++ == 0) {
+                const int pictureX = x * width / shownWidth, pictureY = y * height / shownHeight;
+                bool opaque = true, matchedNearby = false;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int px = pictureX + dx, py = pictureY + dy;
+                        if (px < 0 || py < 0 || px >= width || py >= height) {
+                            opaque = false;
+                            continue;
+                        }
+                        opaque = opaque && monitor[py * size.bmWidth + width + px] == RGB(0, 0, 0);
+                        matchedNearby = matchedNearby || monitor[py * size.bmWidth + px] == seen;
+                    }
+                }
+                if (opaque && !matchedNearby && mismatches++ == 0) {
                     char text[80];
-                    wsprintfA(text, "(%d,%d) is %06X, not %06X", x, y, seen, wanted);
+                    wsprintfA(text, "(%d,%d) is %06X", x, y, seen);
                     *first = text;
                 }
             }
@@ -107,18 +131,23 @@ TEST_F(ControlLibrary, DescribesTheMonitorWithItsPictureSizeAndStyleTable) {
     const CCINFOA info = Described();
     ExpectMonitorRecord(info);
     ExpectMonitorStyleTable(info.aStyleFlags, info.cStyleFlags);
-    // The editor's size callback answers from the library's picture too.
+    // The editor's size callback answers from the library's picture too: the picture's width in pixels.
     ASSERT_NE(info.lpfnSizeToText, nullptr);
     EXPECT_EQ(info.lpfnSizeToText(info.flStyleDefault, 0, nullptr, nullptr), 184);
 }
 
-TEST_F(ControlLibrary, TheDescribedControlInADialogIsThePictureSizeAndShowsThePicture) {
+// The editor's rectangle is what the user sees: the control keeps it, and its picture fills it.
+TEST_F(ControlLibrary, TheDescribedControlInADialogKeepsItsDefaultSizeAndShowsThePicture) {
     HWND control = PlaceDescribedControl();
     ASSERT_NE(control, nullptr);
     RECT bounds;
     GetWindowRect(control, &bounds);
-    EXPECT_EQ(bounds.right - bounds.left, 184);
-    EXPECT_EQ(bounds.bottom - bounds.top, 170);
+    const SIZE placed = DefaultSizeInDialog();
+    EXPECT_EQ(bounds.right - bounds.left, placed.cx);
+    EXPECT_EQ(bounds.bottom - bounds.top, placed.cy);
+    // In this font the default size is about the picture's own.
+    EXPECT_NEAR(placed.cx, 184, 3);
+    EXPECT_NEAR(placed.cy, 170, 3);
     // The class is the library's, so that it goes with the library and not with the editor.
     EXPECT_EQ(reinterpret_cast<HMODULE>(GetClassLongPtrA(control, GCLP_HMODULE)), library_);
     std::string first;
@@ -141,18 +170,25 @@ TEST_F(ControlLibrary, UnloadingTakesTheClassesAlongAndALaterLoadBringsThemBack)
     ASSERT_NE(control, nullptr);
     RECT bounds;
     GetWindowRect(control, &bounds);
-    EXPECT_EQ(bounds.right - bounds.left, 184);
+    EXPECT_EQ(bounds.right - bounds.left, DefaultSizeInDialog().cx);
 }
 
 // A real editor has none of the framework's resources in its executable, unlike this test program.
-TEST_F(ControlLibrary, AnEditorWithoutTheFrameworksResourcesSeesThePictureSize) {
+TEST_F(ControlLibrary, AnEditorWithoutTheFrameworksResourcesPlacesItAtItsDefaultSize) {
     const std::string editor = StandinPath("dialog_editor.exe");
     const ProcessResult result = RunProcess(editor, "\"" + editor + "\" \"" + ControlLibraryPath() + "\"");
     ASSERT_TRUE(result.started);
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0u);
-    EXPECT_TRUE(result.Traced("dialog editor: described VeltrixMonitorClass at 184 x 170"));
-    EXPECT_TRUE(result.Traced("dialog editor: placed at 184 x 170"));
+    const CCINFOA info = Described();
+    EXPECT_TRUE(result.Traced("dialog editor: described VeltrixMonitorClass at " + std::to_string(info.cxDefault) +
+                              " x " + std::to_string(info.cyDefault)));
+    // Placed in a dialog as ours are, the control has the size of our dialog's rectangle of the default size.
+    HWND control = PlaceDescribedControl();
+    ASSERT_NE(control, nullptr);
+    const SIZE placed = DefaultSizeInDialog();
+    EXPECT_TRUE(
+        result.Traced("dialog editor: placed at " + std::to_string(placed.cx) + " x " + std::to_string(placed.cy)));
     if (HasFailure()) {
         for (const std::string& line : result.TraceTexts()) printf("editor: %s\n", line.c_str());
     }

@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 #include <prsht.h>
+#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -98,11 +99,12 @@ protected:
         return size;
     }
     // Runs the saver full screen and closes it as a user would, with a key.
-    ProcessResult RunFullScreenClosedByAKey(const std::string& program, const ProcessOptions& options) {
+    ProcessResult RunFullScreenClosedByAKey(const std::string& program, const ProcessOptions& options,
+                                            const char* windowClass = dummyClass) {
         SettleCursorAt(300, 300);
         ChildProcess child;
         EXPECT_TRUE(child.Start(program, Quoted(program) + " /s", options));
-        HWND saver = child.WaitForWindow(dummyClass, "SaverWindow", windowWaitMs);
+        HWND saver = child.WaitForWindow(windowClass, "SaverWindow", windowWaitMs);
         EXPECT_NE(saver, nullptr);
         if (saver) {
             EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(saver) != FALSE; }, 5000));
@@ -321,6 +323,88 @@ TEST_F(StyleSaver, AHostOnSaverHostProcAloneGetsTheFrameworksBehaviourThroughout
         EXPECT_FALSE(ReadTextFile(logPath).empty());
         EXPECT_TRUE(result.boxes.empty());
     }
+}
+
+// --- A saver's own procedure that keeps WM_CREATE or WM_DESTROY from DefSaverProc, in each entry style ---
+
+struct SwallowCase {
+    const char* name;
+    const char* saver;        // one of our savers
+    const char* callbacks;    // its VELTRIX_CALLBACKS, or none
+    const char* windowClass;  // the class of its saver windows
+    const char* swallowed;    // VELTRIX_SWALLOW
+    const char* notice;       // what the framework traces about the message it did not get
+};
+
+void PrintTo(const SwallowCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+constexpr char createNotice[] =
+    "full DefSaverProc: WM_CREATE was not passed on to DefSaverProc, so the framework sets the window up after it";
+constexpr char destroyNotice[] =
+    "full DefSaverProc: WM_NCDESTROY came without WM_DESTROY reaching DefSaverProc, so tidying up now";
+
+class SwallowedMessage : public StyleSaver, public ::testing::WithParamInterface<SwallowCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryStyles, SwallowedMessage,
+    ::testing::Values(
+        SwallowCase{"WindowProcedureCreate", "wndproc_saver.scr", nullptr, "KeScreenSaverClass", "create",
+                    createNotice},
+        SwallowCase{"CallbacksCreate", "callback_saver.scr", "all", "SwallowingSaver", "create", createNotice},
+        SwallowCase{"MessagesCreate", "message_saver.scr", nullptr, "SwallowingSaver", "create", createNotice},
+        SwallowCase{"WindowProcedureDestroy", "wndproc_saver.scr", nullptr, "KeScreenSaverClass", "destroy",
+                    destroyNotice},
+        SwallowCase{"CallbacksDestroy", "callback_saver.scr", "all", "SwallowingSaver", "destroy", destroyNotice},
+        SwallowCase{"MessagesBoth", "message_saver.scr", nullptr, "SwallowingSaver", "create,destroy", createNotice}),
+    [](const ::testing::TestParamInfo<SwallowCase>& info) { return info.param.name; });
+
+// The full-screen saver is still one: it ticks, a key closes it and its end ends the run, and the trace says which
+// message the framework did not get.
+TEST_P(SwallowedMessage, TheFullScreenSaverTicksClosesOnAKeyAndEndsItsRun) {
+    const SwallowCase& test = GetParam();
+    std::vector<std::string> environment = {std::string("VELTRIX_SWALLOW=") + test.swallowed};
+    if (test.callbacks)
+        environment.push_back(std::string("VELTRIX_CALLBACKS=") + test.callbacks);
+    ProcessResult result = RunFullScreenClosedByAKey(TestSaverPath(test.saver), Options(environment), test.windowClass);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 2u);
+    EXPECT_TRUE(result.Traced(test.notice));
+    EXPECT_TRUE(result.Traced("test saver: first tick"));
+    EXPECT_TRUE(result.Traced("WM_KEYDOWN: Misc key pressed: sending Close"));
+    EXPECT_TRUE(result.Traced("full DefSaverProc: WM_CLOSE: password OK, so doing a DestroyWindow"));
+    EXPECT_TRUE(result.Traced("full DefSaverProc: POSTQUITMESSAGE from WM_DESTROY!!"));
+    EXPECT_TRUE(result.boxes.empty());
+    if (HasFailure()) {
+        for (const std::string& line : result.TraceTexts()) printf("saver: %s\n", line.c_str());
+    }
+}
+
+// A preview whose procedure keeps WM_CREATE is set up as a preview: it runs in the given window and ends with it.
+TEST_F(StyleSaver, APreviewThatKeepsItsCreationFromTheFrameworkIsSetUpAsAPreview) {
+    ProcessResult result;
+    MakePreviewHost();
+    ChildProcess child;
+    const std::string program = TestSaverPath("wndproc_saver.scr");
+    ASSERT_TRUE(child.Start(program, Quoted(program) + " /p " + Number(host), Options({"VELTRIX_SWALLOW=create"})));
+    HWND preview = nullptr;
+    PumpUntil(
+        [&] {
+            preview = FindWindowExA(host, nullptr, "KeScreenSaverClass", "SaverPreview");
+            return preview != nullptr || child.Finished();
+        },
+        windowWaitMs);
+    ASSERT_NE(preview, nullptr);
+    // Our window is the preview's parent: its creation and ticks wait on this thread's messages.
+    EXPECT_TRUE(PumpUntil([&] { return child.WaitForTrace("test saver: first tick", 20); }, windowWaitMs));
+    DestroyWindow(host);
+    result = child.Wait();
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 2u);
+    EXPECT_TRUE(
+        result.Traced("preview DefSaverProc: WM_CREATE was not passed on to DefSaverProc, so the framework sets the "
+                      "window up after it"));
 }
 
 }  // namespace

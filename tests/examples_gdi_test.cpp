@@ -47,13 +47,6 @@ ScreenPixels CaptureUntilLines(const ChildProcess& program, const RECT& part, in
     return seen;
 }
 
-RECT ClientOnScreen(HWND window) {
-    RECT client = {};
-    GetClientRect(window, &client);
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    return client;
-}
-
 class GdiLinesSaver : public VeltrixTest {
 protected:
     void TearDown() override {

@@ -158,6 +158,12 @@ TEST_P(EveryExample, PreviewFillsTheHostsWindowAndEndsWithIt) {
     EXPECT_EQ(previewBounds.right - previewBounds.left, hostBounds.right - hostBounds.left);
     EXPECT_EQ(previewBounds.bottom - previewBounds.top, hostBounds.bottom - hostBounds.top);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(preview) != FALSE; }, 5000));
+    // What the user sees: the example's picture in the part of the host's client area the preview covers.
+    RECT place;
+    const RECT previewClient = ClientOnScreen(preview), hostClient = ClientOnScreen(hostWindow);
+    ASSERT_TRUE(IntersectRect(&place, &previewClient, &hostClient));
+    EXPECT_TRUE(PumpUntil([&] { return CaptureScreen(place).CountOf(place, example.drawn) > 0; }, 10000))
+        << "the preview's picture shows on the screen";
 
     PostMessageA(hostWindow, WM_CLOSE, 0, 0);  // the host's window goes, and the preview with it
     bool ended = PumpUntil([&] { return saver.Finished(); }, windowWaitMs);

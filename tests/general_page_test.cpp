@@ -9,7 +9,9 @@
 #include "support/config_sheet.h"
 #include "support/listener_program.h"
 #include "support/menu_answerer.h"
+#include "support/picture.h"
 #include "support/process_runner.h"
+#include "support/screen_pixels.h"
 #include "support/veltrix_test.h"
 
 #include <commctrl.h>
@@ -962,6 +964,47 @@ TEST_F(GeneralPageOk, OkTellsEveryProgramOnceAndWritesNothingMore) {
     EXPECT_EQ(host.Codes(), std::vector<UINT32>({0xD001, 0xE001}));
     EXPECT_EQ(host.notices.back().snapshot.passwordDelay, 7u);
     EXPECT_EQ(agents.TakeCalls(), Texts());
+}
+
+// The page's monitor is the picture at its own pixels, around the centre of the rectangle its template gives,
+// whatever size that rectangle is in the page's font.
+TEST_F(GeneralPage, TheMonitorIsThePictureAtItsOwnSizeAroundTheTemplatesCentre) {
+    OpenSheet();
+    HWND monitor = Control(IDC_MONITOR);
+    ASSERT_NE(monitor, nullptr);
+    RECT templateRect = {108, 82, 128, 102};
+    MapDialogRect(page, &templateRect);
+    const POINT centre = {(templateRect.left + templateRect.right) / 2, (templateRect.top + templateRect.bottom) / 2};
+    RECT actual;
+    GetWindowRect(monitor, &actual);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&actual), 2);
+    const RECT expected = {centre.x - 92, centre.y - 85, centre.x - 92 + 184, centre.y - 85 + 170};
+    EXPECT_TRUE(EqualRect(&actual, &expected))
+        << actual.left << "," << actual.top << "," << actual.right << "," << actual.bottom;
+
+    // Where the picture is opaque and no corner mark lies over it, the screen shows the bitmap's own pixels.
+    SetWindowPos(sheet, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const std::vector<COLORREF> bitmap = BitmapColours(monitorBitmap, 2 * monitorWidth, monitorHeight);
+    RECT bounds;
+    GetWindowRect(monitor, &bounds);
+    auto mismatches = [&](const ScreenPixels& shot) {
+        int count = shot.Read() ? 0 : monitorWidth * monitorHeight;
+        for (int y = 0; shot.Read() && y < monitorHeight; ++y) {
+            for (int x = 0; x < monitorWidth; ++x) {
+                const POINT point = {x, y};
+                bool underMark = false;
+                for (const RECT& mark : cornerRects) underMark = underMark || PtInRect(&mark, point);
+                if (underMark || bitmap[y * 2 * monitorWidth + monitorWidth + x] != RGB(0, 0, 0))
+                    continue;
+                if ((shot.At(bounds.left + x, bounds.top + y) & 0xFFFFFF) != bitmap[y * 2 * monitorWidth + x])
+                    ++count;
+            }
+        }
+        return count;
+    };
+    int seen = -1;
+    PumpUntil([&] { return (seen = mismatches(CaptureScreen(bounds))) == 0; }, 3000);
+    EXPECT_EQ(seen, 0);
 }
 
 }  // namespace

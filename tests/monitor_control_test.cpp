@@ -70,11 +70,6 @@ LRESULT CALLBACK CountingMonitorProc(HWND window, UINT message, WPARAM wParam, L
     return result;
 }
 
-// One popup menu as the user saw it.
-INT_PTR CALLBACK InertDialogProc(HWND, UINT message, WPARAM, LPARAM) {
-    return message == WM_INITDIALOG;
-}
-
 // What a control should look like: the background where the mask is white, the picture elsewhere, and the marks
 // of the given states in their corners. Read from the framework's bitmaps pixel by pixel.
 class ExpectedLook {
@@ -223,8 +218,7 @@ protected:
 
 struct PlacementCase {
     const char* name;
-    RECT given;     // in the parent's client coordinates
-    POINT topLeft;  // where the 184 by 170 control ends up
+    RECT given;  // in the parent's client coordinates
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* out) {
@@ -233,36 +227,59 @@ void PrintTo(const PlacementCase& c, std::ostream* out) {
 
 class MonitorPlacement : public MonitorControl, public ::testing::WithParamInterface<PlacementCase> {};
 
-TEST_P(MonitorPlacement, TakesThePictureSizeAroundTheGivenCentre) {
-    const PlacementCase& c = GetParam();
-    HWND monitor = MakeMonitor(MS_CORNERS, c.given);
+// The control stays where its dialog put it and draws its picture there, scaled to it: nothing outside the given
+// rectangle changes, and the preview host covers the pictured screen at the same scale.
+TEST_P(MonitorPlacement, KeepsTheGivenRectangleAndDrawsItsPictureWithinIt) {
+    const RECT given = GetParam().given;
+    const int width = given.right - given.left, height = given.bottom - given.top;
+    HWND monitor = MakeMonitor(MS_PREVIEW, given);
     ASSERT_NE(monitor, nullptr);
-    const RECT expected = {c.topLeft.x, c.topLeft.y, c.topLeft.x + 184, c.topLeft.y + 170};
     const RECT actual = ClientRectIn(monitor, parent_);
-    EXPECT_TRUE(EqualRect(&actual, &expected)) << Describe(actual);
+    EXPECT_TRUE(EqualRect(&actual, &given)) << Describe(actual);
+    HWND host = GetWindow(monitor, GW_CHILD);
+    ASSERT_NE(host, nullptr);
+    const RECT hostPlace = ClientRectIn(host, monitor);
+    const RECT scaledScreen = {
+        MulDiv(screenRect.left, width, monitorWidth), MulDiv(screenRect.top, height, monitorHeight),
+        MulDiv(screenRect.right, width, monitorWidth), MulDiv(screenRect.bottom, height, monitorHeight)};
+    EXPECT_TRUE(EqualRect(&hostPlace, &scaledScreen)) << Describe(hostPlace);
+
+    RECT onScreen;
+    GetWindowRect(monitor, &onScreen);
+    RECT around = onScreen;
+    InflateRect(&around, 4, 4);
+    auto outsideTouched = [&](const ScreenPixels& shot) {
+        int touched = 0;
+        for (int y = around.top; y < around.bottom; ++y) {
+            for (int x = around.left; x < around.right; ++x) {
+                const POINT point = {x, y};
+                if (!PtInRect(&onScreen, point) && (shot.At(x, y) & 0xFFFFFF) != parentColour)
+                    ++touched;
+            }
+        }
+        return touched;
+    };
+    ScreenPixels shot;
+    PumpUntil(
+        [&] {
+            shot = CaptureScreen(around);
+            return shot.Read() && shot.CountOf(onScreen, parentColour) < width * height / 2;
+        },
+        paintWaitMs);
+    EXPECT_LT(shot.CountOf(onScreen, parentColour), width * height / 2) << "the picture fills the rectangle";
+    EXPECT_EQ(outsideTouched(shot), 0) << "nothing is drawn outside the rectangle";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MonitorPlacement,
-                         ::testing::Values(PlacementCase{"small square", {100, 100, 120, 120}, {18, 25}},
-                                           PlacementCase{"odd sides", {100, 100, 121, 121}, {18, 25}},
-                                           PlacementCase{"exact size stays", {30, 40, 214, 210}, {30, 40}},
-                                           PlacementCase{"right width, wrong height", {30, 40, 214, 140}, {30, 5}},
-                                           PlacementCase{"larger", {0, 0, 400, 300}, {108, 65}}));
-
-TEST_F(MonitorControl, OnTheGeneralPageItTakesThePictureSizeAroundTheTemplatesCentre) {
-    InitCommonControls();
-    HWND page = CreateDialogParamA(frameworkInstance, MAKEINTRESOURCEA(IDD_GENERAL_PAGE), nullptr, InertDialogProc, 0);
-    ASSERT_NE(page, nullptr);
-    HWND monitor = GetDlgItem(page, IDC_MONITOR);
-    ASSERT_NE(monitor, nullptr);
-    RECT templateRect = {108, 82, 128, 102};
-    MapDialogRect(page, &templateRect);
-    const POINT centre = {(templateRect.left + templateRect.right) / 2, (templateRect.top + templateRect.bottom) / 2};
-    const RECT expected = {centre.x - 92, centre.y - 85, centre.x - 92 + 184, centre.y - 85 + 170};
-    const RECT actual = ClientRectIn(monitor, page);
-    EXPECT_TRUE(EqualRect(&actual, &expected)) << Describe(actual) << " instead of " << Describe(expected);
-    DestroyWindow(page);
-}
+                         ::testing::Values(PlacementCase{"small square", {100, 100, 130, 130}},
+                                           PlacementCase{"smaller than the picture", {20, 30, 95, 95}},
+                                           PlacementCase{"exact size", {30, 40, 214, 210}},
+                                           PlacementCase{"larger", {10, 10, 400, 300}}),
+                         [](const ::testing::TestParamInfo<PlacementCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& letter : name) letter = letter == ' ' ? '_' : letter;
+                             return name;
+                         });
 
 TEST_F(MonitorControl, OnlyThePreviewModeGetsAHostOverTheScreenArea) {
     const LONG modes[] = {MS_NOTHING, MS_PREVIEW, MS_CORNERS, MS_MODEMASK};

@@ -3,13 +3,16 @@
 #include "framework/framework_init.h"
 #include "framework/monitor/monitor.h"
 #include "framework/monitor/monitor_styles.h"
+#include "framework/resources/resource_ids.h"
 #include "framework/veltrix.h"
+#include "support/dialog_template.h"
 #include "support/monitor_description.h"
 #include "support/veltrix_test.h"
 
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,37 +76,135 @@ TEST_F(MonitorDescription, TheStyleTableOutlivesTheCallInItsOrder) {
     EXPECT_EQ(Described().aStyleFlags, table);
 }
 
-TEST_F(MonitorDescription, TheDefaultSizeIsTheSizeARealControlGivesItself) {
+// An editor lays the control out at its default size in dialog units; the control keeps that rectangle, which in
+// the usual dialog font is about the picture's own size.
+TEST_F(MonitorDescription, TheDefaultSizeInDialogUnitsIsAboutThePictureInTheUsualFont) {
     const CCINFOA info = Described();
-    // Any other size: the control fits itself to its picture on creation.
-    HWND monitor = CreateWindowExA(0, info.szClass, "", info.flStyleDefault, 10, 10, 60, 40, Owner(), nullptr,
-                                   frameworkInstance, nullptr);
-    ASSERT_NE(monitor, nullptr);
+    HWND dialog = OpenOneControlDialog(info.szClass, info.flStyleDefault, 100, 60, 60,
+                                       static_cast<WORD>(info.cxDefault), static_cast<WORD>(info.cyDefault));
+    ASSERT_NE(dialog, nullptr);
+    RECT box = {0, 0, static_cast<LONG>(info.cxDefault), static_cast<LONG>(info.cyDefault)};
+    MapDialogRect(dialog, &box);
     RECT bounds;
-    GetWindowRect(monitor, &bounds);
-    EXPECT_EQ(static_cast<UINT>(bounds.right - bounds.left), info.cxDefault);
-    EXPECT_EQ(static_cast<UINT>(bounds.bottom - bounds.top), info.cyDefault);
-    EXPECT_EQ(bounds.right - bounds.left, 184);
-    EXPECT_EQ(bounds.bottom - bounds.top, 170);
-    DestroyWindow(monitor);
+    GetWindowRect(GetDlgItem(dialog, 100), &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, box.right);
+    EXPECT_EQ(bounds.bottom - bounds.top, box.bottom);
+    EXPECT_NEAR(box.right, monitorWidth, 3);
+    EXPECT_NEAR(box.bottom, monitorHeight, 3);
+    DestroyWindow(dialog);
 }
 
-TEST_F(MonitorDescription, TheStyleCallbackOnlyShowsItsBoxOverTheOwner) {
-    MessageBoxes::ExpectBoxes();
+// --- The editor's style dialog, driven as a designer would: boxes clicked, then OK or Cancel ---
+
+struct StyleDialogCase {
+    const char* name;
+    DWORD before;             // the style the editor hands over
+    DWORD shown;              // the style bits whose boxes are ticked when the dialog opens
+    std::vector<int> clicks;  // boxes the designer clicks, in order
+    int button;               // IDOK or IDCANCEL
+    DWORD after;              // the record's style afterwards
+    BOOL answer;
+};
+
+void PrintTo(const StyleDialogCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+constexpr DWORD childStyle = WS_CHILD | WS_VISIBLE;
+constexpr DWORD styleBoxBits = MS_PREVIEW | MS_CORNERS | MS_CORNERFIELDS;
+
+// What the timer on this thread does to the dialog while DialogBoxParam runs its loop.
+struct StyleDialogDriver {
+    const StyleDialogCase* test = nullptr;
+    HWND dialog = nullptr;
+    HWND owner = nullptr;
+    DWORD shown = 0;
+    int ticks = 0;
+};
+StyleDialogDriver driver;
+
+DWORD TickedBits(HWND dialog) {
+    DWORD bits = 0;
+    for (int bit = 0; bit < 12; ++bit) {
+        if ((styleBoxBits & (1u << bit)) && IsDlgButtonChecked(dialog, IDC_STYLE_BIT_FIRST + bit) == BST_CHECKED)
+            bits |= 1u << bit;
+    }
+    return bits;
+}
+
+void CALLBACK DriveStyleDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = FindWindowA("#32770", "Monitor Style");
+    if (!dialog || GetWindowThreadProcessId(dialog, nullptr) != GetCurrentThreadId()) {
+        if (++driver.ticks > 200)  // no dialog after seconds: the call has failed or will be seen to
+            KillTimer(nullptr, timer);
+        return;
+    }
+    KillTimer(nullptr, timer);
+    driver.dialog = dialog;
+    driver.owner = GetWindow(dialog, GW_OWNER);
+    driver.shown = TickedBits(dialog);
+    for (int box : driver.test->clicks) SendDlgItemMessageA(dialog, box, BM_CLICK, 0, 0);
+    PostMessageA(dialog, WM_COMMAND, driver.test->button, 0);
+}
+
+class StyleDialog : public MonitorDescription, public ::testing::WithParamInterface<StyleDialogCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Designer, StyleDialog,
+    ::testing::Values(
+        // Each box takes the tick from the other of its pair; unticking both leaves a corner at Default.
+        StyleDialogCase{"OkTakesTheTickedBoxes",
+                        childStyle | MS_CORNERS | MS_CTOPLEFTNOW | MS_CBOTLEFTNEV,
+                        MS_CORNERS | MS_CTOPLEFTNOW | MS_CBOTLEFTNEV,
+                        {IDC_STYLE_PREVIEW, IDC_STYLE_TOPLEFT_NEVER, IDC_STYLE_BOTLEFT_NEVER, IDC_STYLE_BOTRIGHT_NOW},
+                        IDOK,
+                        childStyle | MS_PREVIEW | MS_CTOPLEFTNEV | MS_CBOTRIGHTNOW,
+                        TRUE},
+        StyleDialogCase{"CancelLeavesTheStyle",
+                        childStyle | MS_CORNERS | MS_CTOPLEFTNOW,
+                        MS_CORNERS | MS_CTOPLEFTNOW,
+                        {IDC_STYLE_PREVIEW, IDC_STYLE_TOPRIGHT_NEVER},
+                        IDCANCEL,
+                        childStyle | MS_CORNERS | MS_CTOPLEFTNOW,
+                        FALSE},
+        StyleDialogCase{"OkWithNothingChangedAnswersUnchanged",
+                        childStyle | MS_PREVIEW | MS_CBOTRIGHTNEV,
+                        MS_PREVIEW | MS_CBOTRIGHTNEV,
+                        {},
+                        IDOK,
+                        childStyle | MS_PREVIEW | MS_CBOTRIGHTNEV,
+                        FALSE},
+        // Mode 3 and a corner field of 3 mean none of their states: no box is ticked, and OK leaves them at 0.
+        StyleDialogCase{"FieldsHoldingBothBitsTickNeitherBox",
+                        childStyle | MS_MODEMASK | MS_CORNERFIELD(1) | 0x4000,
+                        0,
+                        {},
+                        IDOK,
+                        childStyle | 0x4000,
+                        TRUE}),
+    [](const ::testing::TestParamInfo<StyleDialogCase>& info) { return info.param.name; });
+
+TEST_P(StyleDialog, ShowsTheStyleAsBoxesAndWritesItOnlyOnOk) {
+    const StyleDialogCase& test = GetParam();
     const CCINFOA info = Described();
     CCSTYLEA style;
     memset(&style, untouched, sizeof(style));
-    style.flStyle = WS_CHILD | WS_VISIBLE | MS_CORNERS | MS_CTOPLEFTNOW | MS_CBOTLEFTNEV;
+    style.flStyle = test.before;
     style.flExtStyle = WS_EX_CLIENTEDGE;
     lstrcpyA(style.szText, "text");
-    const CCSTYLEA before = style;
-    EXPECT_TRUE(info.lpfnStyle(Owner(), &style));
-    const auto boxes = MessageBoxes::Recorded();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Function for changing style");
-    EXPECT_EQ(boxes[0].caption, "Custom control");
-    EXPECT_EQ(boxes[0].owner, Owner());
-    EXPECT_EQ(memcmp(&style, &before, sizeof(style)), 0);
+    CCSTYLEA expected = style;
+    expected.flStyle = test.after;
+
+    driver = StyleDialogDriver();
+    driver.test = &test;
+    SetTimer(nullptr, 0, 30, DriveStyleDialog);
+    EXPECT_EQ(info.lpfnStyle(Owner(), &style), test.answer);
+    ASSERT_NE(driver.dialog, nullptr) << "no style dialog";
+    EXPECT_EQ(driver.owner, Owner());
+    EXPECT_EQ(driver.shown, test.shown) << std::hex << driver.shown;
+    EXPECT_EQ(style.flStyle, test.after) << std::hex << style.flStyle;
+    EXPECT_EQ(memcmp(&style, &expected, sizeof(style)), 0) << "the rest of the record is the editor's";
+    EXPECT_TRUE(MessageBoxes::Recorded().empty());
 }
 
 TEST_F(MonitorDescription, TheTextSizeIsThePictureWidthWhateverTheArguments) {

@@ -183,7 +183,7 @@ TEST_F(Options, ATableThatCannotBeUsedKeepsTheFormerAndTellsTheProgrammer) {
     EXPECT_TRUE(traces.Contains(boxes[0].text));
     EXPECT_EQ(boxes[1].caption, "Programming error");
     ASSERT_NE(CurrentOptions(), nullptr);
-    EXPECT_EQ(CurrentOptions()->options.size(), 4u) << "the table declared before is still the one in force";
+    EXPECT_EQ(CurrentOptions()->options.Size(), 4u) << "the table declared before is still the one in force";
 }
 
 TEST_F(Options, TheTableIsCopiedWithItsTexts) {

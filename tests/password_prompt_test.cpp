@@ -39,14 +39,6 @@ int WhitePixelsIn(const RECT& area) {
     return white;
 }
 
-// The client area of a window of another process, in screen coordinates.
-RECT ClientOnScreen(HWND window) {
-    RECT client = {};
-    GetClientRect(window, &client);
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    return client;
-}
-
 class PasswordPrompt : public VeltrixTest, public ::testing::WithParamInterface<PromptKind> {
 protected:
     void SetUp() override {

@@ -427,7 +427,17 @@ TEST_P(OrphanedPreview, EndsWithTwoSoonAfterItsHost) {
     EXPECT_TRUE(ended) << "the preview must not outlive its host";
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 2u);
-    EXPECT_TRUE(result.Traced("Thread: the window has gone without being destroyed, so ending the thread"));
+    // Under Wine the window goes with a WM_NCDESTROY alone, which tidies up as WM_DESTROY would; where no message
+    // comes at all, the timer thread finds the window gone.
+    const bool tidiedUp = result.Traced(
+        "preview DefSaverProc: WM_NCDESTROY came without WM_DESTROY reaching DefSaverProc, so tidying up now");
+    EXPECT_TRUE(tidiedUp || result.Traced("Thread: the window has gone without being destroyed, so ending the thread"));
+    if (tidiedUp) {
+        EXPECT_TRUE(result.Traced("preview DefSaverProc: POSTQUITMESSAGE from WM_DESTROY!!"));
+    }
+    if (HasFailure()) {
+        for (const std::string& line : result.TraceTexts()) printf("saver: %s\n", line.c_str());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, OrphanedPreview,

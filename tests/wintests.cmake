@@ -84,10 +84,12 @@ add_test(NAME TryoutImports.NothingNewerThanWindows98
 # The monitor control's library is this repository's: its own builds make it, a saver's own project does not.
 file(GLOB EXAMPLE_PROJECTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*/CMakeLists.txt)
 set(EXAMPLE_TREES "")
+set(RELEASE_SAVERS ${VELTRIX_PRODUCT_DIR}/veltrix.scr)
 foreach(example_project ${EXAMPLE_PROJECTS})
     get_filename_component(example_dir ${example_project} DIRECTORY)
     get_filename_component(example_name ${example_dir} NAME)
     list(APPEND EXAMPLE_TREES ${VELTRIX_EXAMPLES_DIR}/${example_name})
+    list(APPEND RELEASE_SAVERS ${VELTRIX_EXAMPLES_DIR}/${example_name}/${example_name}.scr)
 endforeach()
 add_test(NAME ControlLibraryBuild.LeftOutOfOutsideSaverProjects
          COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build_checks/control_library_targets.sh without ${EXAMPLE_TREES})
@@ -97,3 +99,10 @@ add_test(NAME TryoutBuild.AtTheTopOfEveryOutsideSaverBuild
 add_test(NAME ControlLibraryBuild.BuiltByThisRepositorysOwnBuilds
          COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build_checks/control_library_targets.sh with ${VELTRIX_PRODUCT_DIR}
                  ${CMAKE_BINARY_DIR})
+
+# Release savers are shipped small, at most 250 KB each and stripped; the test build keeps its symbols.
+add_test(NAME ReleaseSize.EverySaverAtMost250KBWithoutSymbols
+         COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build_checks/release_size.sh small 256000 ${RELEASE_SAVERS})
+add_test(NAME ReleaseSize.TheTestBuildKeepsItsSymbols
+         COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build_checks/release_size.sh symbols
+                 ${CMAKE_BINARY_DIR}/program/veltrix.scr)

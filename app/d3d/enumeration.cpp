@@ -448,8 +448,9 @@ HRESULT WINAPI ModeCallback(LPDDSURFACEDESC2 modeDesc, LPVOID deviceRecord) {
     if (!mode)
         return DDENUMRET_CANCEL;
     memcpy(&mode->desc, modeDesc, sizeof mode->desc);
-    snprintf(mode->text, sizeof mode->text, "%ld x %ld x %ld", static_cast<long>(modeDesc->dwWidth),
-             static_cast<long>(modeDesc->dwHeight), static_cast<long>(modeDesc->ddpfPixelFormat.dwRGBBitCount));
+    // wsprintfA rather than snprintf, which would bring the C++ library's own formatting into the saver.
+    wsprintfA(mode->text, "%ld x %ld x %ld", static_cast<long>(modeDesc->dwWidth),
+              static_cast<long>(modeDesc->dwHeight), static_cast<long>(modeDesc->ddpfPixelFormat.dwRGBBitCount));
     AppendRecord(device->modes, mode);
     if (IsDefaultMode(mode->desc) || !device->defaultMode)
         device->defaultMode = mode;

@@ -39,17 +39,20 @@ struct Fill {
     int lineY;
 };
 
+// Painted through the framework's frame calls: a /p preview sits in another program's window, where under Wine
+// nothing drawn through the window's own device context (GetDC) is seen.
 void Paint(HWND window, Fill* fill) {
-    RECT client;
-    GetClientRect(window, &client);
-    HDC dc = GetDC(window);
-    HBRUSH brush = CreateSolidBrush(fill->colour);
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
-    RECT line = {client.left, fill->lineY, client.right, fill->lineY + lineStep};
-    FillRect(dc, &line, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    ReleaseDC(window, dc);
-    fill->lineY = fill->lineY + lineStep < client.bottom ? fill->lineY + lineStep : 0;
+    ScrFrame frame;
+    if (HDC dc = ScrBeginFrame(window, &frame)) {
+        RECT client = {0, 0, frame.width, frame.height};
+        HBRUSH brush = CreateSolidBrush(fill->colour);
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        RECT line = {0, fill->lineY, frame.width, fill->lineY + lineStep};
+        FillRect(dc, &line, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        fill->lineY = fill->lineY + lineStep < frame.height ? fill->lineY + lineStep : 0;
+    }
+    ScrEndFrame(window, &frame);
 }
 
 LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

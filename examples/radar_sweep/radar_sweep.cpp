@@ -17,25 +17,26 @@ constexpr COLORREF beamColour = RGB(0, 255, 0);
 
 // --- The saver window ---
 
+// Painted through the framework's frame calls: a /p preview sits in another program's window, where under Wine
+// nothing drawn through the window's own device context (GetDC) is seen. The frame starts black.
 void Paint(HWND window) {
     // The angle is the window's own, kept in its user data as a count of steps.
     LONG step = GetWindowLongA(window, GWL_USERDATA);
     SetWindowLongA(window, GWL_USERDATA, step + 1);
-    RECT client;
-    GetClientRect(window, &client);
-    int centreX = client.right / 2;
-    int centreY = client.bottom / 2;
-    int radius = centreX < centreY ? centreX : centreY;
-    double angle = step * stepRadians;
-    HDC dc = GetDC(window);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    HPEN pen = CreatePen(PS_SOLID, 3, beamColour);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    MoveToEx(dc, centreX, centreY, nullptr);
-    LineTo(dc, centreX + static_cast<int>(radius * cos(angle)), centreY - static_cast<int>(radius * sin(angle)));
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
-    ReleaseDC(window, dc);
+    ScrFrame frame;
+    if (HDC dc = ScrBeginFrame(window, &frame)) {
+        int centreX = frame.width / 2;
+        int centreY = frame.height / 2;
+        int radius = centreX < centreY ? centreX : centreY;
+        double angle = step * stepRadians;
+        HPEN pen = CreatePen(PS_SOLID, 3, beamColour);
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        MoveToEx(dc, centreX, centreY, nullptr);
+        LineTo(dc, centreX + static_cast<int>(radius * cos(angle)), centreY - static_cast<int>(radius * sin(angle)));
+        SelectObject(dc, oldPen);
+        DeleteObject(pen);
+    }
+    ScrEndFrame(window, &frame);
 }
 
 LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

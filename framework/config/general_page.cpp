@@ -11,7 +11,7 @@
 #include "framework/resources/resource_ids.h"
 
 #include <commctrl.h>
-#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -37,9 +37,15 @@ bool FixedPassword() {
     return currentPrefs.alwaysPassword || currentPrefs.neverPassword;
 }
 
-// Reads a number the way "%i" does: decimal, octal after 0, hexadecimal after 0x, text after it ignored.
+// Reads a number the way "%i" does: decimal, octal after 0, hexadecimal after 0x, text after it ignored. With
+// strtol rather than sscanf: the C++ library's scanf brings some 40 KB of its own into every saver.
 bool ReadNumber(const char* text, int* value) {
-    return sscanf(text, "%i", value) == 1;
+    char* end = nullptr;
+    long number = strtol(text, &end, 0);
+    if (end == text)
+        return false;
+    *value = static_cast<int>(number);
+    return true;
 }
 
 void ShowControl(HWND page, int id, int command) {
@@ -50,6 +56,8 @@ void ShowControl(HWND page, int id, int command) {
 
 void SetUpCorners(const SaverSettings* settings, HWND page) {
     HWND monitor = GetDlgItem(page, IDC_MONITOR);
+    // The page's picture is the bitmap's own pixels, around the centre of the template's rectangle.
+    FitMonitorToPicture(monitor);
     LONG style = GetWindowLongA(monitor, GWL_STYLE);
     for (int corner = 0; corner < cornerCount; ++corner)
         style = WithCornerState(style, corner, settings->corners[corner]);
@@ -79,7 +87,7 @@ void FormatDelay(const SaverSettings* settings, char (&text)[stringBufferSize]) 
     int shown = static_cast<int>(settings->passwordDelay);
     if (settings->passwordDelayIndex == minutesIndex)
         shown /= secondsPerMinute;
-    snprintf(text, sizeof text, "%i", shown);
+    wsprintfA(text, "%i", shown);
 }
 
 void ShowDelayNumber(const SaverSettings* settings, HWND page, char (&text)[stringBufferSize]) {

@@ -12,7 +12,6 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <new>
@@ -66,7 +65,7 @@ const ScrOption& OptionOf(const OptionsPage* state, int row) {
 }
 
 int RowCount(const OptionsPage* state) {
-    return static_cast<int>(state->values.size());
+    return static_cast<int>(state->values.Size());
 }
 
 // --- Making the controls ---
@@ -87,7 +86,7 @@ RECT Place(int left, int top, int width, int height) {
 
 void ShowNumber(HWND page, int row, INT32 value) {
     char text[16];
-    snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+    wsprintfA(text, "%ld", static_cast<long>(value));
     SetWindowTextA(RowControl(page, row), text);
 }
 
@@ -219,7 +218,7 @@ void ShowStoredNumber(OptionsPage* state, HWND page, int row) {
     char typed[64] = "";
     GetWindowTextA(RowControl(page, row), typed, sizeof typed);
     char stored[16];
-    snprintf(stored, sizeof stored, "%ld", static_cast<long>(state->values[row]));
+    wsprintfA(stored, "%ld", static_cast<long>(state->values[row]));
     if (strcmp(typed, stored) == 0)
         return;
     int wasInitialising = state->initialising;
@@ -333,7 +332,7 @@ INT_PTR OnInitDialog(HWND page, const PROPSHEETPAGEA* pageRecord) {
 INT_PTR OnReset(OptionsPage* state, HWND page) {
     TraceLine("Veltrix: OptionsPage: PSN_RESET - putting back what was stored");
     state->initialising = 1;
-    state->values = state->openedValues;
+    state->values.CopyFrom(state->openedValues);  // of the same size: no memory is needed
     if (state->originals.Any()) {
         NoteWriteFailure(state, page, state->originals.Restore(*state->table));
         TellSaverWindows(page, SCR_ALL_OPTIONS);
@@ -345,7 +344,7 @@ INT_PTR OnApply(OptionsPage* state, HWND page) {
     TraceLine("Veltrix: OptionsPage: PSN_APPLY - keeping the values");
     ShowStoredNumbers(state, page);
     state->initialising = 1;
-    state->openedValues = state->values;
+    state->openedValues.CopyFrom(state->values);  // of the same size: no memory is needed
     state->originals.Forget();
     SetWindowLongA(page, DWL_MSGRESULT, PSNRET_NOERROR);
     return 1;
@@ -401,14 +400,12 @@ OptionsPage::OptionsPage() : table(CurrentOptions()) {
     if (!table)
         return;
     // Made inside the host's dialog procedure, which no exception may leave: without memory there is no page.
-    try {
-        values = ReadOptionValues(*table);
-        openedValues = values;
-        originals = OptionOriginals(values.size());
-    } catch (const std::bad_alloc&) {
+    originals = OptionOriginals(table->options.Size());
+    if (originals.Count() != table->options.Size() || !ReadOptionValues(*table, &values) ||
+        !openedValues.CopyFrom(values)) {
         table = nullptr;
-        values.clear();
-        openedValues.clear();
+        values.Clear();
+        openedValues.Clear();
     }
 }
 
@@ -423,7 +420,7 @@ void OptionsPage::AddTo(PROPSHEETHEADERA* header) {
     page->hInstance = frameworkInstance;
     page->pszTemplate = MAKEINTRESOURCEA(IDD_OPTIONS_PAGE);
     page->pfnDlgProc = OptionsDlgProc;
-    page->pszTitle = table->pageTitle.c_str();
+    page->pszTitle = table->pageTitle;
     page->lParam = reinterpret_cast<LPARAM>(this);
     header->nStartPage = header->nPages;
     ++header->nPages;

@@ -8,8 +8,6 @@
 
 #include "framework/options.h"
 
-#include <vector>
-
 class OptionsPage {
 public:
     // Reads the values of the declared options; the page is empty (and added to no sheet) when there are none.
@@ -24,8 +22,8 @@ public:
     bool WriteFailed() const { return writeFailed; }
 
     const DeclaredOptions* table;
-    std::vector<INT32> values;        // what the page shows and has stored
-    std::vector<INT32> openedValues;  // what it showed when it opened or at the last OK
+    PlainArray<INT32> values;        // what the page shows and has stored
+    PlainArray<INT32> openedValues;  // what it showed when it opened or at the last OK
     OptionOriginals originals;
     int initialising = 0;  // the page's own filling of its controls is no change by the user
     bool writeFailed = false;

@@ -16,7 +16,16 @@ extern int agentPresent;       // the hot-corner agent answered when the General
 extern int agentWarningShown;  // the monitor control has warned about the missing agent
 
 LRESULT CALLBACK MonitorControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The control draws its picture over the rectangle its dialog gives it. A dialog that wants the picture at its own
+// size whatever the dialog's font (the framework's General page) makes the control the picture's size around the
+// centre of that rectangle with this.
+void FitMonitorToPicture(HWND monitor);
 LRESULT CALLBACK PreviewHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The dialog editor's style and size callbacks of the monitor control's description.
+// The dialog editor's style callback: a modal dialog owned by the editor's window with the style bits as check
+// boxes (the display mode, and Now or Never for each corner). OK writes the ticked bits into the record's flStyle,
+// keeping every other bit and field; TRUE when that changed the style, FALSE on Cancel or when nothing changed.
 BOOL CALLBACK MonitorStyleProc(HWND owner, LPCCSTYLEA style);
+// The dialog editor's size-to-text callback: the width in pixels that the control needs for its text. The control
+// shows no text (CCF_NOTEXT), so the answer is always the width of its picture, monitorWidth (184 with the
+// framework's pictures), whatever the arguments.
 INT CALLBACK MonitorSizeToText(DWORD style, DWORD extendedStyle, HFONT font, LPSTR text);

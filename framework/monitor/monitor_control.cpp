@@ -17,83 +17,93 @@ int DisplayMode(LONG style) {
     return style & MS_MODEMASK;
 }
 
+// The control draws its picture over its whole client area, the rectangle its dialog gave it, so every place on
+// the picture is scaled from the picture's own size to the control's.
+RECT OnControl(HWND window, const RECT& onPicture) {
+    RECT client;
+    GetClientRect(window, &client);
+    return {MulDiv(onPicture.left, client.right, monitorWidth), MulDiv(onPicture.top, client.bottom, monitorHeight),
+            MulDiv(onPicture.right, client.right, monitorWidth),
+            MulDiv(onPicture.bottom, client.bottom, monitorHeight)};
+}
+
 // A later corner wins where rectangles overlap.
-int CornerAt(POINT point) {
+int CornerAt(HWND window, POINT point) {
     int hit = noCorner;
     for (int corner = 0; corner < cornerCount; ++corner) {
-        if (PtInRect(&cornerRects[corner], point))
+        const RECT mark = OnControl(window, cornerRects[corner]);
+        if (PtInRect(&mark, point))
             hit = corner;
     }
     return hit;
 }
 
-// Whatever size the template gives, the control becomes the picture's size around the same centre.
-void FitToPicture(HWND window) {
-    RECT bounds;
-    GetWindowRect(window, &bounds);
-    if (bounds.right - bounds.left == monitorWidth && bounds.bottom - bounds.top == monitorHeight)
-        return;
-    POINT centre = {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
-    ScreenToClient(GetParent(window), &centre);
-    MoveWindow(window, centre.x - monitorWidth / 2, centre.y - monitorHeight / 2, monitorWidth, monitorHeight, FALSE);
-}
-
 void CreatePreviewHost(HWND window) {
     const auto id = static_cast<INT_PTR>(GetWindowLongA(window, GWL_ID));
-    CreateWindowExA(0, MONITOR_WINDOW_CLASS, "Monitor window", WS_CHILD | WS_VISIBLE, screenRect.left, screenRect.top,
-                    screenRect.right - screenRect.left, screenRect.bottom - screenRect.top, window,
-                    reinterpret_cast<HMENU>(id), frameworkInstance, nullptr);
+    const RECT screen = OnControl(window, screenRect);
+    CreateWindowExA(0, MONITOR_WINDOW_CLASS, "Monitor window", WS_CHILD | WS_VISIBLE, screen.left, screen.top,
+                    screen.right - screen.left, screen.bottom - screen.top, window, reinterpret_cast<HMENU>(id),
+                    frameworkInstance, nullptr);
 }
 
 void OnCreate(HWND window) {
-    FitToPicture(window);
     if (DisplayMode(GetWindowLongA(window, GWL_STYLE)) == MS_PREVIEW)
         CreatePreviewHost(window);
 }
 
 // The mask keeps the background where the picture is transparent and clears it under the monitor; the picture,
-// black outside the monitor, then lays its colours into the cleared part.
-void DrawPicture(HDC buffer, HDC picture, LONG style) {
-    BitBlt(buffer, 0, 0, monitorWidth, monitorHeight, picture, monitorWidth, 0, SRCAND);
-    BitBlt(buffer, 0, 0, monitorWidth, monitorHeight, picture, 0, 0, SRCINVERT);
+// black outside the monitor, then lays its colours into the cleared part. At the picture's own size the copies
+// are one to one; at any other size each pixel of the control takes the nearest of the picture.
+void DrawPicture(HWND window, HDC buffer, HDC picture, LONG style) {
+    RECT client;
+    GetClientRect(window, &client);
+    SetStretchBltMode(buffer, COLORONCOLOR);
+    StretchBlt(buffer, 0, 0, client.right, client.bottom, picture, monitorWidth, 0, monitorWidth, monitorHeight,
+               SRCAND);
+    StretchBlt(buffer, 0, 0, client.right, client.bottom, picture, 0, 0, monitorWidth, monitorHeight, SRCINVERT);
     if (DisplayMode(style) != MS_CORNERS)
         return;
     for (int corner = 0; corner < cornerCount; ++corner) {
         SelectedObject mark(picture, markBitmaps[CornerStateOf(style, corner)]);
-        BitBlt(buffer, cornerRects[corner].left, cornerRects[corner].top, markWidth, markHeight, picture, 0, 0,
-               SRCCOPY);
+        const RECT place =
+            OnControl(window, {cornerRects[corner].left, cornerRects[corner].top, cornerRects[corner].left + markWidth,
+                               cornerRects[corner].top + markHeight});
+        StretchBlt(buffer, place.left, place.top, place.right - place.left, place.bottom - place.top, picture, 0, 0,
+                   markWidth, markHeight, SRCCOPY);
     }
 }
 
 // Composes background, picture and marks off the screen, so that the control reaches the screen in one copy.
-void PaintContent(HDC target, LONG style) {
+void PaintContent(HWND window, HDC target, LONG style) {
+    RECT client;
+    GetClientRect(window, &client);
     MemoryDC picture(CreateCompatibleDC(target));
     MemoryDC buffer(CreateCompatibleDC(target));
-    GdiObject bufferBitmap(CreateCompatibleBitmap(target, monitorWidth, monitorHeight));
+    GdiObject bufferBitmap(CreateCompatibleBitmap(target, client.right, client.bottom));
     if (!picture || !buffer || !bufferBitmap)
         return;
     SelectedObject bufferSelection(buffer.get(), bufferBitmap.get());
     // The class paints no background, so the paint DC still shows what lies under the control.
-    BitBlt(buffer.get(), 0, 0, monitorWidth, monitorHeight, target, 0, 0, SRCCOPY);
+    BitBlt(buffer.get(), 0, 0, client.right, client.bottom, target, 0, 0, SRCCOPY);
     {
         SelectedObject monitor(picture.get(), monitorBitmap);
-        DrawPicture(buffer.get(), picture.get(), style);
+        DrawPicture(window, buffer.get(), picture.get(), style);
     }
-    BitBlt(target, 0, 0, monitorWidth, monitorHeight, buffer.get(), 0, 0, SRCCOPY);
+    BitBlt(target, 0, 0, client.right, client.bottom, buffer.get(), 0, 0, SRCCOPY);
 }
 
 void OnPaint(HWND window) {
     const LONG style = GetWindowLongA(window, GWL_STYLE);
     PaintDC target(window);
     if (target.get())
-        PaintContent(target.get(), style);
+        PaintContent(window, target.get(), style);
 }
 
 // Opens the corner's menu at the pointer with the corner's current state ticked; a choice comes back as
 // WM_COMMAND once the menu has closed.
 void OnLeftButtonDown(HWND window, LPARAM lParam) {
     POINT point = {LOWORD(lParam), HIWORD(lParam)};
-    const int corner = CornerAt(point);
+    const int corner = CornerAt(window, point);
     if (corner == noCorner)
         return;
     const int state = CornerStateOf(GetWindowLongA(window, GWL_STYLE), corner);
@@ -138,6 +148,20 @@ void OnCornerChoice(HWND window, UINT id) {
 }
 
 }  // namespace
+
+void FitMonitorToPicture(HWND monitor) {
+    RECT bounds;
+    GetWindowRect(monitor, &bounds);
+    if (bounds.right - bounds.left == monitorWidth && bounds.bottom - bounds.top == monitorHeight)
+        return;
+    POINT centre = {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    ScreenToClient(GetParent(monitor), &centre);
+    MoveWindow(monitor, centre.x - monitorWidth / 2, centre.y - monitorHeight / 2, monitorWidth, monitorHeight, FALSE);
+    // The preview host follows the screen area of the picture, now at its own size.
+    if (HWND host = GetWindow(monitor, GW_CHILD))
+        MoveWindow(host, screenRect.left, screenRect.top, screenRect.right - screenRect.left,
+                   screenRect.bottom - screenRect.top, FALSE);
+}
 
 LRESULT CALLBACK MonitorControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -74,7 +74,8 @@
 #define IDD_CONFIG_HOST 3600
 #define IDD_GENERAL_PAGE 3601
 #define IDD_ABOUT 3602
-#define IDD_OPTIONS_PAGE 3608  // the page of a saver's declared options; its controls are made from the table
+#define IDD_MONITOR_STYLE 3603  // the monitor control's styles, for dialog editors
+#define IDD_OPTIONS_PAGE 3608   // the page of a saver's declared options; its controls are made from the table
 
 // Dialogs a program may add of its own; the framework looks for them.
 #define IDD_PROGRAM_PAGE VELTRIX_IDD_CONFIG_PAGE
@@ -108,5 +109,19 @@
 
 // Controls of the About box (3602).
 #define IDC_ABOUT_GROUP VELTRIX_IDC_ABOUT_VERSION
+
+// Check boxes of the monitor style dialog (3603): one for each style bit, numbered 3700 plus the bit's number.
+#define IDC_STYLE_BIT_FIRST 3700
+#define IDC_STYLE_PREVIEW 3700
+#define IDC_STYLE_CORNERS 3701
+#define IDC_STYLE_TOPLEFT_NOW 3704
+#define IDC_STYLE_TOPLEFT_NEVER 3705
+#define IDC_STYLE_TOPRIGHT_NOW 3706
+#define IDC_STYLE_TOPRIGHT_NEVER 3707
+#define IDC_STYLE_BOTRIGHT_NOW 3708
+#define IDC_STYLE_BOTRIGHT_NEVER 3709
+#define IDC_STYLE_BOTLEFT_NOW 3710
+#define IDC_STYLE_BOTLEFT_NEVER 3711
+#define IDC_STYLE_LABEL 3720  // the group boxes and texts
 
 #endif  // VELTRIX_RESOURCE_IDS_H

@@ -2,7 +2,8 @@
 // it hands the framework is chosen by its environment, so that one program serves every case:
 //   VELTRIX_CALLBACKS  unset: no callbacks at all; "all": all four
 //   VELTRIX_CREATE     what the creation callback does: "record" (or unset) makes the window from the record,
-//                      "none" returns none, "junk" returns a number that names no window
+//                      "none" returns none, "junk" returns a number that names no window; with
+//                      VELTRIX_SWALLOW set the window is of our own class (swallowing_saver_proc.h)
 //   VELTRIX_ANSWER     what the configuration, About and password callbacks return (unset: 9, the default)
 // Each callback writes a trace line "callback saver: ..." when it is called.
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "swallowing_saver_proc.h"
 #include "veltrix.h"
 
 namespace {
@@ -39,7 +41,8 @@ HWND CreateSaverWindow(int windowMode, CREATESTRUCTA* record) {
         return nullptr;
     if (strcmp(behaviour, "junk") == 0)
         return reinterpret_cast<HWND>(0x12345);
-    return CreateWindowExA(record->dwExStyle, record->lpszClass, record->lpszName, record->style, record->x, record->y,
+    const char* windowClass = SwallowingWanted() ? swallowingSaverClass : record->lpszClass;
+    return CreateWindowExA(record->dwExStyle, windowClass, record->lpszName, record->style, record->x, record->y,
                            record->cx, record->cy, record->hwndParent, record->hMenu, record->hInstance,
                            record->lpCreateParams);
 }
@@ -67,6 +70,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
     SaverPrefs* prefs = ScrGetPrefs();
     prefs->debugTrace = 1;
     ScrSetPrefs(prefs);
+    RegisterSwallowingSaverClass(instance);
     char callbacks[16] = "";
     if (!Setting("VELTRIX_CALLBACKS", callbacks, sizeof callbacks))
         return ScrExecuteCallbacks(instance, nullptr, nullptr, nullptr, nullptr);

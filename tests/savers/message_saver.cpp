@@ -2,12 +2,14 @@
 // host window is chosen by the environment:
 //   VELTRIX_HOST  "plain": the host's procedure is SaverHostProc alone, a blank saver with the framework's dialogs;
 //                 unset: the host answers only SCRM_HOST_CREATEWINDOW, making the window from the record itself, and
-//                 writes the trace line "message saver: asked 0x.... wParam n" for every host message it is asked.
+//                 writes the trace line "message saver: asked 0x.... wParam n" for every host message it is asked;
+//                 with VELTRIX_SWALLOW set the window is of our own class (swallowing_saver_proc.h).
 #include <windows.h>
 
 #include <stdio.h>
 #include <string.h>
 
+#include "swallowing_saver_proc.h"
 #include "veltrix.h"
 
 namespace {
@@ -15,9 +17,9 @@ namespace {
 constexpr char hostClassName[] = "TestSaverHost";
 
 HWND MakeWindowFromRecord(const CREATESTRUCTA& record) {
-    return CreateWindowExA(record.dwExStyle, record.lpszClass, record.lpszName, record.style, record.x, record.y,
-                           record.cx, record.cy, record.hwndParent, record.hMenu, record.hInstance,
-                           record.lpCreateParams);
+    const char* windowClass = SwallowingWanted() ? swallowingSaverClass : record.lpszClass;
+    return CreateWindowExA(record.dwExStyle, windowClass, record.lpszName, record.style, record.x, record.y, record.cx,
+                           record.cy, record.hwndParent, record.hMenu, record.hInstance, record.lpCreateParams);
 }
 
 LRESULT CALLBACK CreatingHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -48,6 +50,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLi
     SaverPrefs* prefs = ScrGetPrefs();
     prefs->debugTrace = 1;
     ScrSetPrefs(prefs);
+    RegisterSwallowingSaverClass(instance);
     char host[16] = "";
     GetEnvironmentVariableA("VELTRIX_HOST", host, sizeof host);
     HWND hostWindow = MakeHost(instance, strcmp(host, "plain") == 0 ? SaverHostProc : CreatingHostProc);

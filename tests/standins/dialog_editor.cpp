@@ -1,7 +1,7 @@
 // A dialog editor of our own, using a custom-control library as editors do: it loads the library named on its
 // command line, asks it for the description of its control, lays out a dialog holding that control with its
-// default style, and reports what it saw as trace lines. Like a real editor it has none of the framework in it,
-// and none of the framework's resources.
+// default style and size, and reports what it saw as trace lines. Like a real editor it has none of the framework in
+// it, and none of the framework's resources.
 #include <windows.h>
 #include <custcntl.h>
 
@@ -49,7 +49,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     CCINFOA info = {};
     describe(&info);
     Report("dialog editor: described %s at %u x %u", info.szClass, info.cxDefault, info.cyDefault);
-    HWND dialog = OpenOneControlDialog(info.szClass, info.flStyleDefault, controlId, 50, 50);
+    HWND dialog = OpenOneControlDialog(info.szClass, info.flStyleDefault, controlId, 50, 50,
+                                       static_cast<WORD>(info.cxDefault), static_cast<WORD>(info.cyDefault));
     if (!dialog) {
         Report("dialog editor: no dialog (error %lu)", GetLastError());
         return 3;

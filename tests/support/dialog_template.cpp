@@ -23,12 +23,13 @@ INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) {
 
 }  // namespace
 
-std::vector<WORD> OneControlDialogTemplate(const char* className, DWORD controlStyle, WORD controlId) {
+std::vector<WORD> OneControlDialogTemplate(const char* className, DWORD controlStyle, WORD controlId, WORD width,
+                                           WORD height) {
     std::vector<WORD> words;
     AppendDword(words, WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFONT);
     AppendDword(words, 0);  // extended style
     words.push_back(1);     // one control
-    AppendBox(words, 10, 10, 140, 120);
+    AppendBox(words, 10, 10, static_cast<WORD>(width + 20), static_cast<WORD>(height + 20));
     words.push_back(0);  // no menu
     words.push_back(0);  // the standard dialog class
     AppendText(words, "Preview");
@@ -38,7 +39,7 @@ std::vector<WORD> OneControlDialogTemplate(const char* className, DWORD controlS
         words.push_back(0);  // the control starts on a DWORD boundary
     AppendDword(words, controlStyle);
     AppendDword(words, 0);
-    AppendBox(words, 10, 10, 120, 100);
+    AppendBox(words, 10, 10, width, height);
     words.push_back(controlId);
     AppendText(words, className);
     AppendText(words, "");
@@ -46,8 +47,9 @@ std::vector<WORD> OneControlDialogTemplate(const char* className, DWORD controlS
     return words;
 }
 
-HWND OpenOneControlDialog(const char* className, DWORD controlStyle, WORD controlId, int x, int y) {
-    std::vector<WORD> dialogTemplate = OneControlDialogTemplate(className, controlStyle, controlId);
+HWND OpenOneControlDialog(const char* className, DWORD controlStyle, WORD controlId, int x, int y, WORD width,
+                          WORD height) {
+    std::vector<WORD> dialogTemplate = OneControlDialogTemplate(className, controlStyle, controlId, width, height);
     HWND dialog = CreateDialogIndirectParamA(
         GetModuleHandleA(nullptr), reinterpret_cast<DLGTEMPLATE*>(dialogTemplate.data()), nullptr, PlainDialogProc, 0);
     if (dialog)

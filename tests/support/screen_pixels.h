@@ -22,6 +22,9 @@ struct ScreenPixels {
 // window that shows nothing anyway): a test that finds the product doing so again ends by its time limit.
 ScreenPixels CaptureScreen(const RECT& area);
 
+// A window's client area in screen coordinates.
+RECT ClientOnScreen(HWND window);
+
 // Whether the screen rectangle looks different 100 ms later: a picture that animates there.
 bool ScreenChanges(const RECT& area);
 
