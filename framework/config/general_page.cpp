@@ -398,7 +398,7 @@ INT_PTR OnDelayArrows(SaverSettings* settings, HWND page, const NMUPDOWN* change
     }
     int target = HeldToArrows(HeldToArrows(shown) + change->iDelta);
     SendDlgItemMessageA(page, IDC_DELAY_ARROWS, UDM_SETPOS, 0, MAKELONG(target, 0));
-    snprintf(text, sizeof text, "%i", target);
+    wsprintfA(text, "%i", target);
     SendDlgItemMessageA(page, IDC_DELAY, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     SetWindowLongA(page, DWL_MSGRESULT, 1);
     return 1;
