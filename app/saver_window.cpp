@@ -6,7 +6,9 @@
 #include "app/d3d/enumeration.h"
 #include "app/fractal_scene.h"
 #include "app/frame_pacer.h"
+#include "framework/cover_windows.h"
 #include "framework/frame_paint.h"
+#include "framework/saver_state.h"
 #include "framework/trace.h"
 #include "framework/veltrix.h"
 
@@ -71,6 +73,9 @@ void SetUpFullScreen(SaverWindowState& state, HWND window) {
     mode.ddpfPixelFormat.dwRGBBitCount = 16;
     KeepChildrenAboveFrames(window);
     SetUpWith(state, window, SELECT_NOWINDOWED, &mode, FWC_FULLSCREEN | FWC_BACKBUFFER);
+    // On a desktop of several monitors the window keeps the size it had before the mode was set, which reaches onto
+    // the next monitor: it is made the mode's size before the drawable is fitted to it.
+    TakeBackMonitors(window);
     FitDrawableToWindow(window);
     state.pacer = FramePacer(state.framework.refreshRate);
 }
@@ -103,6 +108,8 @@ void NoteSwitchAway(SaverWindowState& state) {
 void EndSetUp(SaverWindowState& state, HWND window) {
     NoteSwitchAway(state);
     state.settingUp = false;
+    if (state.fullScreen)
+        TakeCursorOrigin();
     if (state.fullScreen && state.switchedAway)
         DefSaverProc(window, WM_ACTIVATE, WA_INACTIVE, 0);
 }
@@ -202,6 +209,7 @@ void RegainScreen(SaverWindowState& state, HWND window) {
     if (IsIconic(window))
         ShowWindow(window, SW_SHOWNOACTIVATE);
     state.framework.Restore();
+    TakeBackMonitors(window);
 }
 
 // The full-screen saver is in front and not minimised: restoring its surfaces can only succeed then.
@@ -347,6 +355,9 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             // The display mode and the cooperative level change while setting up: the deactivations that come
             // with it must not close the saver.
             if (IsActivation(message) && state->settingUp)
+                return DefWindowProcA(window, message, wParam, lParam);
+            // Nor may the pointer that the change of mode moves; the threshold's origin is taken again after it.
+            if (message == WM_MOUSEMOVE && state->settingUp && state->fullScreen)
                 return DefWindowProcA(window, message, wParam, lParam);
             break;
     }

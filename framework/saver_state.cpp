@@ -98,3 +98,7 @@ bool DestroyAnnounced(HWND window) {
 void ForgetDestroyAnnounced(HWND window) {
     Forget(windowsBeingDestroyed, window);
 }
+
+void TakeCursorOrigin() {
+    GetCursorPos(&savedCursorPos);
+}

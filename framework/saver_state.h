@@ -29,3 +29,8 @@ bool IsFullScreenWindow(HWND window);
 void WatchDestroyWindow();
 bool DestroyAnnounced(HWND window);
 void ForgetDestroyAnnounced(HWND window);
+
+// Makes where the pointer is now the origin of the mouse threshold. Setting the display mode moves the pointer on a
+// desktop of several monitors (under Wine it is pulled to the first monitor's new right edge), which is no movement
+// of the user's: a saver that sets the mode takes the origin again when it has done so.
+void TakeCursorOrigin();
