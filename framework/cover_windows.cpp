@@ -1,5 +1,5 @@
-// The cover windows: one black topmost window of the framework on each monitor that the full-screen saver window
-// leaves uncovered, so that nothing of the desktop is seen on any monitor while the saver runs. They never take the
+// The cover windows: one black topmost window of the framework on each monitor but the one the full-screen saver
+// window is on, so that nothing of the desktop is seen on any monitor while the saver runs. They never take the
 // activation, so keys keep going to the saver; whatever input reaches them is passed to the saver window, which
 // closes or asks for the password by its usual rules.
 #include "framework/cover_windows.h"
@@ -16,9 +16,11 @@ HWND covers[maxMonitors] = {};      // the covers, the first coverCount of them 
 RECT coverRects[maxMonitors] = {};  // the monitor each cover is on
 int coverCount = 0;
 
-bool Contains(const RECT& outer, const RECT& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
+LONG OverlapArea(const RECT& a, const RECT& b) {
+    RECT overlap;
+    if (!IntersectRect(&overlap, &a, &b))
+        return 0;
+    return (overlap.right - overlap.left) * (overlap.bottom - overlap.top);
 }
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -107,14 +109,31 @@ HWND MakeCover(const RECT& rect) {
     return cover;
 }
 
-// The monitors the saver leaves uncovered, in the order of the list; returns how many.
+// The monitor the saver window is on: the one it shares most of itself with (the first of equals); -1 while it is
+// minimised or on none. A saver window that reaches onto a neighbour (its size from before its mode was set) is on
+// one monitor all the same: the neighbour is covered.
+int SaverMonitor(HWND saver, const MonitorPlace* monitors, int monitorCount) {
+    const RECT saverPlace = SaverPlace(saver);
+    int found = -1;
+    LONG largest = 0;
+    for (int index = 0; index < monitorCount; ++index) {
+        const LONG area = OverlapArea(saverPlace, monitors[index].rect);
+        if (area > largest) {
+            largest = area;
+            found = index;
+        }
+    }
+    return found;
+}
+
+// Every monitor but the saver's own, in the order of the list; returns how many.
 int UncoveredMonitors(HWND saver, RECT* uncovered) {
     MonitorPlace monitors[maxMonitors];
     const int monitorCount = ListMonitors(monitors);
-    const RECT saverPlace = SaverPlace(saver);
+    const int own = SaverMonitor(saver, monitors, monitorCount);
     int count = 0;
     for (int index = 0; index < monitorCount; ++index) {
-        if (!Contains(saverPlace, monitors[index].rect))
+        if (index != own)
             uncovered[count++] = monitors[index].rect;
     }
     return count;
@@ -181,15 +200,15 @@ void UncoverMonitors(HWND saver) {
 HWND WindowCovering(HWND saver, const MonitorPlace& monitor) {
     if (!saver)
         return nullptr;
-    if (Contains(SaverPlace(saver), monitor.rect))
-        return saver;
-    if (saver != coveredSaver)
+    if (saver != coveredSaver) {
+        // A preview, or the debug window: covers no monitor, though it may show on one.
         return nullptr;
+    }
     for (int index = 0; index < coverCount; ++index) {
         if (covers[index] && SameRect(coverRects[index], monitor.rect))
             return covers[index];
     }
-    return nullptr;
+    return saver;
 }
 
 int ScrGetMonitors(HWND saver, ScrMonitor* monitors, int capacity) {

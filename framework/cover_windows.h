@@ -1,12 +1,13 @@
-// Black windows of the framework over the monitors that the full-screen saver window does not cover. They are made
-// with the saver window and go with it; input on them is input on the saver.
+// Black windows of the framework over every monitor but the one the full-screen saver window is on (and over that
+// one too while the saver is minimised). They are made with the saver window and go with it; input on them is input
+// on the saver.
 #pragma once
 
 #include <windows.h>
 
 #include "framework/monitor_list.h"
 
-// Covers every monitor that the saver window leaves uncovered; the saver window is then the one being covered for.
+// Covers every other monitor; the saver window is then the one being covered for.
 void CoverOtherMonitors(HWND saver);
 // Fits the covers to the monitors as they are now and to the saver window's place (a minimised saver covers
 // nothing), and puts them in front. Does nothing for another window than the one being covered for.
@@ -17,5 +18,6 @@ void FitCoverWindows(HWND saver);
 void TakeBackMonitors(HWND saver);
 // Destroys the covers of the saver window.
 void UncoverMonitors(HWND saver);
-// The window that covers a monitor in the run: the saver window, a cover, or none.
+// The window that covers a monitor in the run: a cover, the saver window on its own monitor, or none for any other
+// window than the one being covered for.
 HWND WindowCovering(HWND saver, const MonitorPlace& monitor);
