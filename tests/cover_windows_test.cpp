@@ -102,17 +102,22 @@ TEST_F(CoverWindows, ADebugWindowIsNeverCovered) {
     EXPECT_EQ(FindCover(), nullptr);
 }
 
-struct CoverInput {
+// A message sent to a cover, as input or as another program's request.
+struct CoverMessage {
     const char* name;
     UINT message;
     WPARAM wParam;
 };
 
-void PrintTo(const CoverInput& input, std::ostream* out) {
-    *out << input.name;
+void PrintTo(const CoverMessage& message, std::ostream* out) {
+    *out << message.name;
 }
 
-class InputOnACover : public CoverWindows, public ::testing::WithParamInterface<CoverInput> {};
+std::string CaseName(const ::testing::TestParamInfo<CoverMessage>& info) {
+    return info.param.name;
+}
+
+class InputOnACover : public CoverWindows, public ::testing::WithParamInterface<CoverMessage> {};
 
 // The saver closes by its usual rules, here at once (no password), and its covers go with it.
 TEST_P(InputOnACover, ClosesTheSaver) {
@@ -131,23 +136,13 @@ TEST_P(InputOnACover, ClosesTheSaver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, InputOnACover,
-                         ::testing::Values(CoverInput{"LeftButton", WM_LBUTTONDOWN, MK_LBUTTON},
-                                           CoverInput{"RightButton", WM_RBUTTONDOWN, MK_RBUTTON},
-                                           CoverInput{"Key", WM_KEYDOWN, 'A'},
-                                           CoverInput{"MouseMovement", WM_MOUSEMOVE, 0}),
-                         [](const ::testing::TestParamInfo<CoverInput>& info) { return std::string(info.param.name); });
+                         ::testing::Values(CoverMessage{"LeftButton", WM_LBUTTONDOWN, MK_LBUTTON},
+                                           CoverMessage{"RightButton", WM_RBUTTONDOWN, MK_RBUTTON},
+                                           CoverMessage{"Key", WM_KEYDOWN, 'A'},
+                                           CoverMessage{"MouseMovement", WM_MOUSEMOVE, 0}),
+                         CaseName);
 
-struct ForeignRequest {
-    const char* name;
-    UINT message;
-    WPARAM wParam;
-};
-
-void PrintTo(const ForeignRequest& request, std::ostream* out) {
-    *out << request.name;
-}
-
-class RequestToACover : public CoverWindows, public ::testing::WithParamInterface<ForeignRequest> {};
+class RequestToACover : public CoverWindows, public ::testing::WithParamInterface<CoverMessage> {};
 
 // What another program may send a window that would uncover the monitor: the cover stays, shown where it was.
 TEST_P(RequestToACover, LeavesItInPlace) {
@@ -164,11 +159,11 @@ TEST_P(RequestToACover, LeavesItInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, RequestToACover,
-                         ::testing::Values(ForeignRequest{"Close", WM_CLOSE, 0},
-                                           ForeignRequest{"SystemClose", WM_SYSCOMMAND, SC_CLOSE},
-                                           ForeignRequest{"Minimise", WM_SYSCOMMAND, SC_MINIMIZE},
-                                           ForeignRequest{"Move", WM_SYSCOMMAND, SC_MOVE}),
-                         [](const ::testing::TestParamInfo<ForeignRequest>& info) {
+                         ::testing::Values(CoverMessage{"Close", WM_CLOSE, 0},
+                                           CoverMessage{"SystemClose", WM_SYSCOMMAND, SC_CLOSE},
+                                           CoverMessage{"Minimise", WM_SYSCOMMAND, SC_MINIMIZE},
+                                           CoverMessage{"Move", WM_SYSCOMMAND, SC_MOVE}),
+                         [](const ::testing::TestParamInfo<CoverMessage>& info) {
                              return std::string(info.param.name);
                          });
 
