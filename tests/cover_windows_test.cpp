@@ -163,9 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, RequestToACover,
                                            CoverMessage{"SystemClose", WM_SYSCOMMAND, SC_CLOSE},
                                            CoverMessage{"Minimise", WM_SYSCOMMAND, SC_MINIMIZE},
                                            CoverMessage{"Move", WM_SYSCOMMAND, SC_MOVE}),
-                         [](const ::testing::TestParamInfo<CoverMessage>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName);
 
 TEST_F(CoverWindows, AClickOnACoverLeavesTheActivationWhereItIs) {
     MinimisedSaver();
