@@ -73,8 +73,8 @@ void SetUpFullScreen(SaverWindowState& state, HWND window) {
     mode.ddpfPixelFormat.dwRGBBitCount = 16;
     KeepChildrenAboveFrames(window);
     SetUpWith(state, window, SELECT_NOWINDOWED, &mode, FWC_FULLSCREEN | FWC_BACKBUFFER);
-    // On a desktop of several monitors the window keeps the size it had before the mode was set, which reaches onto
-    // the next monitor: it is made the mode's size before the drawable is fitted to it.
+    // The window must be the mode's size, on its monitor alone, before the drawable is fitted to it: a window left at
+    // the size it had before the mode was set reaches onto the next monitor of a desktop of several.
     TakeBackMonitors(window);
     FitDrawableToWindow(window);
     state.pacer = FramePacer(state.framework.refreshRate);
