@@ -72,11 +72,15 @@ void SetUpFullScreen(SaverWindowState& state, HWND window) {
     mode.ddpfPixelFormat.dwFlags = DDPF_RGB;
     mode.ddpfPixelFormat.dwRGBBitCount = 16;
     KeepChildrenAboveFrames(window);
+    const POINT origin = CursorOrigin();
     SetUpWith(state, window, SELECT_NOWINDOWED, &mode, FWC_FULLSCREEN | FWC_BACKBUFFER);
     // The window must be the mode's size, on its monitor alone, before the drawable is fitted to it: a window left at
     // the size it had before the mode was set reaches onto the next monitor of a desktop of several.
     TakeBackMonitors(window);
     FitDrawableToWindow(window);
+    // The threshold's origin follows the pointer as far as the mode moved it: a movement of the user's still counts.
+    const POINT shift = state.framework.modePointerShift;
+    SetCursorOrigin(POINT{origin.x + shift.x, origin.y + shift.y});
     state.pacer = FramePacer(state.framework.refreshRate);
 }
 
@@ -108,8 +112,6 @@ void NoteSwitchAway(SaverWindowState& state) {
 void EndSetUp(SaverWindowState& state, HWND window) {
     NoteSwitchAway(state);
     state.settingUp = false;
-    if (state.fullScreen)
-        TakeCursorOrigin();
     if (state.fullScreen && state.switchedAway)
         DefSaverProc(window, WM_ACTIVATE, WA_INACTIVE, 0);
 }
@@ -355,9 +357,6 @@ LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             // The display mode and the cooperative level change while setting up: the deactivations that come
             // with it must not close the saver.
             if (IsActivation(message) && state->settingUp)
-                return DefWindowProcA(window, message, wParam, lParam);
-            // Nor may the pointer that the change of mode moves; the threshold's origin is taken again after it.
-            if (message == WM_MOUSEMOVE && state->settingUp && state->fullScreen)
                 return DefWindowProcA(window, message, wParam, lParam);
             break;
     }

@@ -99,6 +99,10 @@ void ForgetDestroyAnnounced(HWND window) {
     Forget(windowsBeingDestroyed, window);
 }
 
-void TakeCursorOrigin() {
-    GetCursorPos(&savedCursorPos);
+POINT CursorOrigin() {
+    return savedCursorPos;
+}
+
+void SetCursorOrigin(POINT origin) {
+    savedCursorPos = origin;
 }

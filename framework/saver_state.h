@@ -30,7 +30,9 @@ void WatchDestroyWindow();
 bool DestroyAnnounced(HWND window);
 void ForgetDestroyAnnounced(HWND window);
 
-// Makes where the pointer is now the origin of the mouse threshold. Setting the display mode moves the pointer on a
-// desktop of several monitors (under Wine it is pulled to the first monitor's new right edge), which is no movement
-// of the user's: a saver that sets the mode takes the origin again when it has done so.
-void TakeCursorOrigin();
+// The origin of the mouse threshold. Setting the display mode moves the pointer (to the new screen's nearest point in
+// Wine's virtual desktop; on a desktop of several monitors Wine pulls it to the first monitor's new right edge, even
+// from a point of that monitor), which is no movement of the user's: a saver that sets the mode moves the origin as
+// far as the mode moved the pointer, from where it was before.
+POINT CursorOrigin();
+void SetCursorOrigin(POINT origin);

@@ -223,9 +223,32 @@ protected:
         options.timeoutMs = 120000;
         EXPECT_TRUE(saver.Start(program, "\"" + program + "\" /s", options));
         HWND window = saver.WaitForWindow("KeScreenSaverClass", "SaverWindow", waitMs);
-        EXPECT_TRUE(PumpUntil([&] { return (SaverModeIsSet() && PictureShows()) || saver.Finished(); }, waitMs))
+        // The saver's window thread is busy while it sets up the mode: its covers follow the moved monitors after.
+        EXPECT_TRUE(PumpUntil(
+            [&] { return (SaverModeIsSet() && SaverOnTheFirstMonitor(window) && PictureShows()) || saver.Finished(); },
+            waitMs))
             << "the saver's picture shows on the first monitor";
         return window;
+    }
+    // The saver window on the first monitor alone, and a cover on each other monitor.
+    static bool SaverOnTheFirstMonitor(HWND window) {
+        const std::vector<RECT> monitors = Monitors();
+        RECT place = {};
+        GetWindowRect(window, &place);
+        if (!SameRect(place, monitors[0]))
+            return false;
+        for (size_t index = 1; index < monitors.size(); ++index) {
+            bool covered = false;
+            for (HWND cover = FindWindowExA(nullptr, nullptr, "VeltrixCoverClass", nullptr); cover;
+                 cover = FindWindowExA(nullptr, cover, "VeltrixCoverClass", nullptr)) {
+                RECT coverPlace = {};
+                GetWindowRect(cover, &coverPlace);
+                covered = covered || (IsWindowVisible(cover) && SameRect(coverPlace, monitors[index]));
+            }
+            if (!covered)
+                return false;
+        }
+        return true;
     }
     // Lit pixels below where the credit flash can be: the saver draws, its set-up is over.
     bool PictureShows() const {
@@ -252,6 +275,11 @@ protected:
             for (size_t index = 1; index < monitors.size(); ++index) {
                 EXPECT_EQ(screen.LitIn(monitors[index]), 0)
                     << when << ", look " << look << ": monitor " << index + 1 << " shows something";
+            }
+            if (HasFailure() && !failedLookSaved) {
+                const std::string path = "/tmp/veltrix-desktop-" + std::to_string(GetCurrentProcessId()) + ".ppm";
+                failedLookSaved = SaveXScreen(screen, path);
+                printf("%s, look %d: the screen is saved in %s\n", when, look, path.c_str());
             }
             for (const OpenProgram& program : programs) {
                 const RECT place = program.Place();
@@ -347,6 +375,7 @@ protected:
         }
     }
 
+    bool failedLookSaved = false;  // a look of a failing case is kept, once
     ChildProcess saver;
     ProcessResult ended;  // what the saver did, once it has ended
     std::vector<OpenProgram> programs;
