@@ -421,6 +421,20 @@ TEST_F(TwoMonitors, AClickOnTheSecondMonitorAsksForThePasswordAndARefusalKeepsBo
     EndWithTheAcceptedPassword();
 }
 
+// The pointer rests on the second monitor while the first one changes its mode under the saver: no movement of the
+// user's, so the saver should stay until a key. It does not yet: the pointer moves with the second monitor during
+// the set-up (from x = 1500 to 1116, which the set-up allows for), and Wine then puts it on the first monitor's new
+// right edge (x = 639) after the set-up has ended, which the saver takes for a movement.
+TEST_F(TwoMonitors, DISABLED_APointerRestingOnTheSecondMonitorIsNoMovement) {
+    SettleCursorAt(monitorsBefore[1].left + 476, 400);
+    HWND window = StartSaver();
+    ASSERT_NE(window, nullptr);
+    PumpUntil([&] { return saver.Finished() || ProviderCalls() > 0; }, 3000);
+    EXPECT_EQ(ProviderCalls(), 0) << "the saver took the change of mode for a movement";
+    EXPECT_FALSE(saver.Finished());
+    EndWithTheAcceptedPassword();
+}
+
 TEST_F(TwoMonitors, AnotherProgramComingUpOnTheSecondMonitorGetsNeitherTheScreenNorTheKeys) {
     ASSERT_TRUE(StartOpenProgram());
     HWND window = StartSaver();
