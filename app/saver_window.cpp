@@ -9,8 +9,10 @@
 #include "app/frame_pacer.h"
 #include "app/point_raster.h"
 #include "app/preview_picture.h"
+#include "framework/cover_windows.h"
 #include "framework/frame_paint.h"
 #include "framework/handles.h"
+#include "framework/saver_state.h"
 #include "framework/trace.h"
 #include "framework/veltrix.h"
 
@@ -98,11 +100,18 @@ void SetUpFullScreen(SaverWindowState& state, HWND window) {
     mode.ddpfPixelFormat.dwFlags = DDPF_RGB;
     mode.ddpfPixelFormat.dwRGBBitCount = 16;
     KeepChildrenAboveFrames(window);
+    const POINT origin = CursorOrigin();
     {
         OneRendererThreadWhileStarting oneRendererThread;
         SetUpWith(state, window, SELECT_NOWINDOWED, &mode, FWC_FULLSCREEN | FWC_BACKBUFFER);
     }
+    // The window must be the mode's size, on its monitor alone, before the drawable is fitted to it: a window left at
+    // the size it had before the mode was set reaches onto the next monitor of a desktop of several.
+    TakeBackMonitors(window);
     FitDrawableToWindow(window);
+    // The threshold's origin follows the pointer as far as the mode moved it: a movement of the user's still counts.
+    const POINT shift = state.framework.modePointerShift;
+    SetCursorOrigin(POINT{origin.x + shift.x, origin.y + shift.y});
     state.pacer = FramePacer(state.framework.refreshRate);
 }
 
@@ -307,6 +316,7 @@ void RegainScreen(SaverWindowState& state, HWND window) {
     if (IsIconic(window))
         ShowWindow(window, SW_SHOWNOACTIVATE);
     state.framework.Restore();
+    TakeBackMonitors(window);
 }
 
 // The full-screen saver is in front and not minimised: restoring its surfaces can only succeed then.

@@ -2,6 +2,7 @@
 // commands it swallows, the timer-thread protocol, and the end of the run's message loop.
 #include "framework/arrow_cursor.h"
 #include "framework/config/config.h"
+#include "framework/cover_windows.h"
 #include "framework/creation_record.h"
 #include "framework/credit_flash.h"
 #include "framework/framework.h"
@@ -101,6 +102,8 @@ void StartTimerAndFlash(HWND window) {
     CreateTimerSlot(window);
     if (!currentPrefs.noTimers)
         PostMessageA(window, SCRINTERNAL_HADENOUGH, 2, 0);
+    if (IsFullScreen(window) && !currentPrefs.debugWindow)
+        CoverOtherMonitors(window);
     if (IsFullScreen(window))
         ShowCreditFlash(window);
     SetPropA(window, setUpProperty, reinterpret_cast<HANDLE>(1));
@@ -127,6 +130,7 @@ void OnDestroy(HWND window) {
         PostQuitMessage(2);
     }
     ForgetDestroyAnnounced(window);
+    UncoverMonitors(window);
     ForgetFullScreenWindow(window);
 }
 
@@ -200,12 +204,22 @@ LONG KeptWithin(LONG value, LONG size) {
 }
 
 // A smaller display pulls the pointer to its nearest edge. The origin of the threshold goes the same way, so that
-// the change of display is not taken for a movement, and a movement the user made before it still counts.
+// the change of display is not taken for a movement, and a movement the user made before it still counts. With
+// several monitors the pointer is kept within all of them, not within the primary, whose mode is what changed: a
+// pointer on another monitor stays where it is.
 void OnDisplayChange(HWND window, LPARAM size) {
     if (!IsFullScreen(window))
         return;
-    savedCursorPos.x = KeptWithin(savedCursorPos.x, LOWORD(size));
-    savedCursorPos.y = KeptWithin(savedCursorPos.y, HIWORD(size));
+    const int virtualWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN), virtualHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (virtualWidth > 0 && virtualHeight > 0) {
+        const LONG left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        savedCursorPos.x = left + KeptWithin(savedCursorPos.x - left, virtualWidth);
+        savedCursorPos.y = top + KeptWithin(savedCursorPos.y - top, virtualHeight);
+    } else {
+        savedCursorPos.x = KeptWithin(savedCursorPos.x, LOWORD(size));
+        savedCursorPos.y = KeptWithin(savedCursorPos.y, HIWORD(size));
+    }
+    FitCoverWindows(window);
 }
 
 void OnButtonDown(HWND window) {
@@ -435,6 +449,10 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             break;
         case WM_DISPLAYCHANGE:
             OnDisplayChange(window, lParam);
+            break;
+        case WM_WINDOWPOSCHANGED:
+            // Minimised, the saver covers nothing; restored, its own monitor again.
+            FitCoverWindows(window);
             break;
         case WM_LBUTTONDOWN:
         case WM_MBUTTONDOWN:

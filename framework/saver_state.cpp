@@ -87,3 +87,11 @@ bool DestroyAnnounced(HWND window) {
 void ForgetDestroyAnnounced(HWND window) {
     Forget(windowsBeingDestroyed, window);
 }
+
+POINT CursorOrigin() {
+    return savedCursorPos;
+}
+
+void SetCursorOrigin(POINT origin) {
+    savedCursorPos = origin;
+}

@@ -29,3 +29,10 @@ bool IsFullScreenWindow(HWND window);
 void WatchDestroyWindow();
 bool DestroyAnnounced(HWND window);
 void ForgetDestroyAnnounced(HWND window);
+
+// The origin of the mouse threshold. Setting the display mode moves the pointer (to the new screen's nearest point in
+// Wine's virtual desktop; on a desktop of several monitors Wine pulls it to the first monitor's new right edge, even
+// from a point of that monitor), which is no movement of the user's: a saver that sets the mode moves the origin as
+// far as the mode moved the pointer, from where it was before.
+POINT CursorOrigin();
+void SetCursorOrigin(POINT origin);

@@ -222,6 +222,21 @@ int ScrHelp(HWND window, UINT command, DWORD helpContext);
 // Windows). The control draws its picture over whatever rectangle the dialog gives it.
 int CALLBACK MonitorControlInfo(LPCCINFOA info);
 
+// The monitors of the display, for a saver that draws on every one of them. In a full-screen run the saver window
+// covers the primary monitor and the framework covers each other monitor with a black window of its own, made with
+// the saver window and destroyed with it; input on any of them is input on the saver. A saver may paint into those
+// windows as into its own (ScrBeginFrame / ScrEndFrame with the monitor's window, on its ticks). They follow
+// changes of the display, so a saver asks again on each tick rather than keeping what it was given.
+struct ScrMonitor {
+    RECT rect;     // the monitor in screen coordinates: the primary's top-left corner is (0, 0)
+    BOOL primary;  // TRUE for the primary monitor, which comes first
+    HWND window;   // what covers it: the saver window, one of the framework's, or none (for a preview, or a
+                   // full-screen saver in its debug window)
+};
+// Fills up to capacity records (monitors may be null with capacity 0) for the saver window (or none) and returns
+// the number of monitors, which may be more than capacity. A system that lists no monitors has one, the screen.
+int ScrGetMonitors(HWND saver, ScrMonitor* monitors, int capacity);
+
 // Painting a frame of the picture. A saver paints each frame between ScrBeginFrame and ScrEndFrame, on SCRM_TIMER
 // or in its WM_PAINT in place of BeginPaint and EndPaint, and the frame shows wherever its window is: full screen,
 // in a monitor control, and in a preview inside another program's window, where under Wine nothing drawn through

@@ -106,3 +106,17 @@ add_test(NAME ReleaseSize.EverySaverAtMost250KBWithoutSymbols
 add_test(NAME ReleaseSize.TheTestBuildKeepsItsSymbols
          COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build_checks/release_size.sh symbols
                  ${CMAKE_BINARY_DIR}/program/veltrix.scr)
+
+# The real program on X servers of their own without Wine's virtual desktop (two monitors, one monitor): the test run
+# runs these, labelled "desktop", only there (tools/desktop_servers.sh), and the shards leave them out.
+file(GLOB DESKTOP_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/desktop/*_test.cpp)
+add_executable(veltrix_desktop_tests ${DESKTOP_TEST_SOURCES} ${SUPPORT_SOURCES} ${RESOURCE_SCRIPT})
+veltrix_target_setup(veltrix_desktop_tests)
+add_dependencies(veltrix_desktop_tests veltrix_program_art ${VELTRIX_STANDINS})
+target_include_directories(veltrix_desktop_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+get_target_property(TEST_DEFINITIONS veltrix_tests COMPILE_DEFINITIONS)
+target_compile_definitions(veltrix_desktop_tests PRIVATE ${TEST_DEFINITIONS})
+target_link_options(veltrix_desktop_tests PRIVATE -static)
+target_link_libraries(veltrix_desktop_tests PRIVATE veltrix_core gtest_main version psapi ntdll)
+gtest_discover_tests(veltrix_desktop_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
+                     PROPERTIES TIMEOUT 180 LABELS desktop)

@@ -9,6 +9,10 @@ export WINEARCH=win32
 
 packages_i386="wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386"
 packages="g++-mingw-w64-i686 cmake ninja-build wine xvfb xauth googletest clang clang-format libclang-rt-14-dev imagemagick x11-utils python3"
+# Desktops with real monitors for the tests that run without the virtual desktop: Wine lists the X server's monitors
+# and display modes only with the 32-bit RandR library; the dummy video driver gives an Xorg server two monitors.
+packages_i386="$packages_i386 libxrandr2:i386"
+packages="$packages xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils"
 
 missing=""
 for package in $packages $packages_i386; do

@@ -20,19 +20,26 @@ shard_count() {
     echo "$count"
 }
 
-# Starts an Xvfb on a display number it chooses itself (no race with other Xvfbs); prints the number.
-start_shard_display() {
-    local number_file="$1"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
-    VELTRIX_SHARD_XVFB_PIDS+=($!)
-    local pid=$!
-    for _ in $(seq 100); do
+# Waits until an X server started with -displayfd has written its display number, or has ended, or 10 s (or the
+# given tenths of a second) have passed.
+wait_for_display_number() {
+    local number_file="$1" pid="$2" tenths="${3:-100}"
+    for _ in $(seq "$tenths"); do
         if [ -s "$number_file" ]; then
             return 0
         fi
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
+    return 1
+}
+
+# Starts an Xvfb on a display number it chooses itself (no race with other Xvfbs); prints the number.
+start_shard_display() {
+    local number_file="$1"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    VELTRIX_SHARD_XVFB_PIDS+=($!)
+    wait_for_display_number "$number_file" $! && return 0
     echo "Xvfb for $number_file did not start" >&2
     return 1
 }
@@ -83,12 +90,14 @@ list_shard_tests() {
 }
 
 # Runs every count-th test of a build tree, starting with the shard's own number, on that shard's display and
-# server; its output goes to the log. Meant to run in the background: CTest takes the place of the background
-# shell, so that ending that process ends the shard's tests.
+# server; its output goes to the log. The cases labelled "desktop" need desktops of their own (desktop_servers.sh).
+# Meant to run in the background: CTest takes the place of the background shell, so that ending that process ends
+# the shard's tests.
 run_shard_tests() {
     local shard="$1" count="$2" tree="$3" log="$4"
     WINEPREFIX="$VELTRIX_SHARD_DIR/$shard/prefix" DISPLAY="$(cat "$VELTRIX_SHARD_DIR/$shard/display")" \
-        exec ctest --test-dir "$tree" --output-on-failure --timeout 180 -I "$((shard + 1)),,$count" >"$log" 2>&1
+        exec ctest --test-dir "$tree" --output-on-failure --timeout 180 -I "$((shard + 1)),,$count" -LE desktop \
+        >"$log" 2>&1
 }
 
 # Ends every shard's server and display and removes the prefix copies.

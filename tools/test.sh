@@ -5,15 +5,19 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/setup.sh"
 source "$root/tools/shards.sh"
+source "$root/tools/desktop_servers.sh"
 "$root/tools/build.sh"
 
 logs="$root/build/test-logs"
 native_pid=""
 shard_pids=()
+desktop_pids=()
 cleanup() {
     [ -z "$native_pid" ] || kill "$native_pid" 2>/dev/null || true
     [ ${#shard_pids[@]} = 0 ] || kill "${shard_pids[@]}" 2>/dev/null || true
+    [ ${#desktop_pids[@]} = 0 ] || kill "${desktop_pids[@]}" 2>/dev/null || true
     stop_shards
+    stop_desktops
 }
 trap cleanup EXIT
 # A run that is interrupted ends its shards too.
@@ -46,12 +50,21 @@ shards=$(shard_count)
 echo "Preparing $shards test shards"
 prepare_shards "$shards"
 
+echo "Preparing the desktops: $VELTRIX_DESKTOPS"
+prepare_desktops
+
 status=0
 list_shard_tests "$root/build/wintests"
 shard_pids=()
 for shard in $(seq 0 $((shards - 1))); do
     run_shard_tests "$shard" "$shards" "$root/build/wintests" "$logs/shard-$shard.log" &
     shard_pids+=($!)
+done
+# The tests of the desktops users run, beside the shards, each desktop on its own server.
+desktop_pids=()
+for desktop in $VELTRIX_DESKTOPS; do
+    run_desktop_tests "$desktop" "$root/build/wintests" "$logs/desktop-$desktop.log" &
+    desktop_pids+=($!)
 done
 for shard in $(seq 0 $((shards - 1))); do
     if wait "${shard_pids[$shard]}"; then
@@ -63,6 +76,18 @@ for shard in $(seq 0 $((shards - 1))); do
     fi
 done
 shard_pids=()
+index=0
+for desktop in $VELTRIX_DESKTOPS; do
+    if wait "${desktop_pids[$index]}"; then
+        echo "desktop $desktop: $(grep -E 'tests passed' "$logs/desktop-$desktop.log")"
+    else
+        status=1
+        echo "desktop $desktop FAILED:"
+        cat "$logs/desktop-$desktop.log"
+    fi
+    index=$((index + 1))
+done
+desktop_pids=()
 
 native_status=0
 wait "$native_pid" || native_status=1

@@ -171,6 +171,8 @@ HRESULT D3DFramework::CreateFullScreenSurfaces(const DDSURFACEDESC2& mode) {
     height = static_cast<int>(mode.dwHeight);
     const DWORD modeFlags = IsStandardVgaMode(mode) ? DDSDM_STANDARDVGAMODE : 0;
     PutBackDesktopModeOnAnyFault();
+    POINT pointerBefore = {0, 0};
+    GetCursorPos(&pointerBefore);
     if (FAILED(directDraw->SetDisplayMode(mode.dwWidth, mode.dwHeight, mode.ddpfPixelFormat.dwRGBBitCount,
                                           mode.dwRefreshRate, modeFlags))) {
         return FW_E_DISPLAYMODE;
@@ -187,6 +189,10 @@ HRESULT D3DFramework::CreateFullScreenSurfaces(const DDSURFACEDESC2& mode) {
         primary = nullptr;
         return SurfaceFailure(result, FW_E_NOPRIMARY);
     }
+    // The exclusive window is fitted to the mode with the primary: the pointer has been moved, if at all, by now.
+    POINT pointerAfter = {0, 0};
+    GetCursorPos(&pointerAfter);
+    modePointerShift = {pointerAfter.x - pointerBefore.x, pointerAfter.y - pointerBefore.y};
 
     DDSCAPS2 backBufferCaps = {};
     backBufferCaps.dwCaps = DDSCAPS_BACKBUFFER;

@@ -78,6 +78,9 @@ public:
     DWORD memoryCaps = 0;  // where a depth buffer would live: video memory for a hardware device
     DDPIXELFORMAT depthFormat = {};
     DWORD refreshRate = 0;  // full screen: the mode's refresh rate as the driver reports it (0 or 1: its default)
+    // Full screen: how far setting the mode moved the pointer (on a desktop of several monitors it is pulled to the
+    // first one's new edge), which is no movement of the user's.
+    POINT modePointerShift = {0, 0};
 
 private:
     HRESULT CreateDirectDraw(GUID* driverGuid, IDirectDraw4* driverObject);

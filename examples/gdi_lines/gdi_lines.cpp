@@ -1,6 +1,7 @@
 // A saver that paints with plain GDI: four corners bounce about the window and a quadrilateral joins them, with
 // a fading trail of where it has been. Each tick moves the corners and paints a frame between ScrBeginFrame and
-// ScrEndFrame, so the picture shows full screen, in a monitor control and in another program's preview window.
+// ScrEndFrame, so the picture shows full screen (on every monitor), in a monitor control and in another program's
+// preview window.
 #include <windows.h>
 
 #include "veltrix.h"
@@ -83,11 +84,23 @@ void PaintFrame(HWND window) {
     ScrEndFrame(window, &frame);
 }
 
+// Full screen the framework covers every monitor, the saver window the primary and a window of its own each other
+// one: the lines are drawn on all of them, each monitor showing the whole picture.
+void PaintEveryMonitor(HWND saver) {
+    ScrMonitor monitors[8];
+    const int count = ScrGetMonitors(saver, monitors, 8);
+    PaintFrame(saver);
+    for (int index = 0; index < count && index < 8; ++index) {
+        if (monitors[index].window && monitors[index].window != saver)
+            PaintFrame(monitors[index].window);
+    }
+}
+
 LRESULT CALLBACK LinesProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case SCRM_TIMER:
             Advance();
-            PaintFrame(window);
+            PaintEveryMonitor(window);
             return tickMs;
         case WM_PAINT:
             PaintFrame(window);

@@ -1,8 +1,10 @@
 // Stand-in for another program that comes up while the saver runs, as a background program's message or a program
 // starting does. "box" on its command line: a plain MessageBoxA ("Another program"), which ends the program when it
 // is answered. "window": a top-level window ("another program") with an edit box that takes the foreground and
-// the keyboard focus, and ends on WM_CLOSE. Either way it ends by itself after a minute. It records in the file
-// named by VELTRIX_STANDIN_LOG when it is up and, at its end, the box's answer or the text its edit box received.
+// the keyboard focus, and ends on WM_CLOSE; "window x y width height" puts it there, and "behind" after that shows
+// it without taking the foreground, as a program the user left open. Either way it ends by itself after a minute. It
+// records in the file named by VELTRIX_STANDIN_LOG when it is up and, at its end, the box's answer or the text its
+// edit box received.
 #include <windows.h>
 
 #include <stdio.h>
@@ -57,23 +59,28 @@ LRESULT CALLBACK ProgramProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
 }
 
-int ShowWindowWithEdit(HINSTANCE instance) {
+int ShowWindowWithEdit(HINSTANCE instance, const char* commandLine) {
+    int x = 40, y = 40, width = 300, height = 120;
+    sscanf(commandLine, "window %d %d %d %d", &x, &y, &width, &height);
+    const bool front = strstr(commandLine, "behind") == nullptr;
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = ProgramProc;
     windowClass.hInstance = instance;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = "VeltrixForegroundProgram";
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "VeltrixForegroundProgram", "another program", WS_OVERLAPPEDWINDOW, 40, 40, 300,
-                                  120, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExA(0, "VeltrixForegroundProgram", "another program", WS_OVERLAPPEDWINDOW, x, y, width,
+                                  height, nullptr, nullptr, instance, nullptr);
     if (!window)
         return 1;
     CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 260, 24, window,
                     reinterpret_cast<HMENU>(editId), instance, nullptr);
     SetTimer(window, lifetimeTimer, lifetimeMs, nullptr);
-    ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
-    SetFocus(GetDlgItem(window, editId));
+    ShowWindow(window, front ? SW_SHOW : SW_SHOWNOACTIVATE);
+    if (front) {
+        SetForegroundWindow(window);
+        SetFocus(GetDlgItem(window, editId));
+    }
     AppendStandinLog("foreground program: window up");
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -89,5 +96,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine
     CloseHandle(CreateThread(nullptr, 0, EndAfterLifetime, nullptr, 0, nullptr));
     if (strstr(commandLine, "box"))
         return ShowBox();
-    return ShowWindowWithEdit(instance);
+    return ShowWindowWithEdit(instance, commandLine);
 }
