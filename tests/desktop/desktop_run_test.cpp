@@ -335,9 +335,11 @@ protected:
     void RunLockedWithARefusal() {
         ASSERT_TRUE(StartOpenProgram());
         const RECT placeBefore = programs[0].Place();
-        const XScreen before = CaptureXScreen();
-        PrintLook("before the run", before, monitorsBefore);
         const RECT last = monitorsBefore.back();
+        // Shown is not yet drawn: the X server paints the window a moment later.
+        const XScreen before =
+            CaptureUntil([&](const XScreen& screen) { return screen.LightIn(last) > 300000; }, waitMs);
+        PrintLook("before the run", before, monitorsBefore);
         ASSERT_GT(before.LightIn(last), 300000) << "the other program's window shows before the run";
 
         HWND window = StartSaver();
@@ -513,8 +515,8 @@ TEST_F(TwoMonitors, TheConfigurationOpensOnTheFirstMonitorAndCoversNothing) {
     EXPECT_TRUE(IntersectRect(&onFirst, &place, &monitorsBefore[0]) && SameRect(onFirst, place))
         << "the sheet is at " << Text(place);
     EXPECT_EQ(FindWindowA("VeltrixCoverClass", nullptr), nullptr);
-    XScreen screen = CaptureXScreen();
     const int area = (place.right - place.left) * (place.bottom - place.top);
+    XScreen screen = CaptureUntil([&](const XScreen& look) { return look.LitIn(place) > area / 2; }, waitMs);
     EXPECT_GT(screen.LitIn(place), area / 2) << "the sheet shows";
     EXPECT_TRUE(CancelConfigSheet(sheet, waitMs));
     EXPECT_TRUE(PumpUntil([&] { return saver.Finished(); }, waitMs));
