@@ -6,11 +6,14 @@
 #include "framework/credit_flash.h"
 #include "framework/framework.h"
 #include "framework/framework_init.h"
+#include "framework/front_guard.h"
 #include "framework/monitor/monitor_styles.h"
+#include "framework/own_messages.h"
 #include "framework/password.h"
 #include "framework/prefs.h"
 #include "framework/saver_create_param.h"
 #include "framework/saver_state.h"
+#include "framework/screen_hold.h"
 #include "framework/settings.h"
 #include "framework/timer.h"
 #include "framework/trace.h"
@@ -91,15 +94,19 @@ LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
     closePending = 0;
     TakeCreateParam(window, creation);
     CreateTimerSlot(window);
+    GuardFrameworkMessages(window);
     if (!currentPrefs.noTimers)
-        PostMessageA(window, SCRINTERNAL_HADENOUGH, 2, 0);
-    if (IsFullScreen(window))
+        PostOwnMessage(window, SCRINTERNAL_HADENOUGH, 2, 0);
+    if (IsFullScreen(window)) {
         ShowCreditFlash(window);
+        StartGuardingTheFront(window);
+    }
     return DefWindowProcA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(creation));
 }
 
 void OnDestroy(HWND window) {
     TraceFrom(window, "WM_DESTROY: tidying up");
+    StopGuardingTheFront(window);
     ScrStopTimer(window);
     FreeTimerSlot(window);
     if (DestroyEndsTheRun(window)) {
@@ -123,11 +130,11 @@ void OnClose(HWND window) {
     TraceFrom(window, "WM_CLOSE: maybe we need a password");
     LRESULT verified = 1;
     if (NeedPassword()) {
-        SendMessageA(window, SCRM_DIALOGACTIVE, 1, 0);
+        SendOwnMessage(window, SCRM_DIALOGACTIVE, 1, 0);
         TraceFrom(window, "WM_CLOSE: starting verify-password message");
-        verified = SendMessageA(window, SCRM_VERIFYPW, 0, 0);
+        verified = SendOwnMessage(window, SCRM_VERIFYPW, 0, 0);
         TraceFrom(window, "WM_CLOSE: ending verify-password message");
-        SendMessageA(window, SCRM_DIALOGACTIVE, 0, 0);
+        SendOwnMessage(window, SCRM_DIALOGACTIVE, 0, 0);
         GetCursorPos(&savedCursorPos);
     }
     if (verified) {
@@ -135,6 +142,7 @@ void OnClose(HWND window) {
         DestroyWindow(window);
     } else {
         TraceFrom(window, "WM_CLOSE: not OK, so doing nothing");
+        TakeScreenBack(window);
     }
 }
 
@@ -149,6 +157,9 @@ void OnSetCursor(HWND window) {
 void OnActivation(HWND window, WPARAM wParam) {
     if (!IsFullScreen(window) || currentPrefs.debugWindow || LOWORD(wParam) != 0)
         return;
+    // On the deactivation itself: whatever the user types from now on must reach the saver, not the program that
+    // came to the front.
+    TakeScreenBack(window);
     CloseUnlessDialog(window, "WM_ACTIVATE: but a dialog is active, so ignoring it.",
                       "WM_ACTIVATE: about to inactivate window, so sending Close");
 }
@@ -201,9 +212,9 @@ bool IsActiveConfigKey(WPARAM key) {
 
 void RunActiveConfig(HWND window) {
     TraceFrom(window, "Starting active config dialog");
-    SendMessageA(window, SCRM_DIALOGACTIVE, 1, 0);
-    SendMessageA(window, SCRM_ACTIVECONFIG, 0, 0);
-    SendMessageA(window, SCRM_DIALOGACTIVE, 0, 0);
+    SendOwnMessage(window, SCRM_DIALOGACTIVE, 1, 0);
+    SendOwnMessage(window, SCRM_ACTIVECONFIG, 0, 0);
+    SendOwnMessage(window, SCRM_DIALOGACTIVE, 0, 0);
     TraceFrom(window, "Finished active config dialog");
     GetCursorPos(&savedCursorPos);
 }
@@ -298,7 +309,7 @@ LRESULT OnUnansweredTimer() {
 LRESULT OnTickRequest(HWND window, LPARAM lParam) {
     if (currentPrefs.noTimers || !GetTimerRecord(window))
         return 0;
-    return SendMessageA(window, SCRM_TIMER, 0, lParam);
+    return SendOwnMessage(window, SCRM_TIMER, 0, lParam);
 }
 
 void OnStopRequest(HWND window) {
@@ -349,6 +360,9 @@ BOOL ScrDestroyIsReal(HWND window) {
 
 LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     EnsureInitialised();
+    if (!CheckedDelivery::Delivering(window, message, wParam, lParam) &&
+        !FrameworkMessageAccepted(window, message, wParam, lParam))
+        return 0;
     switch (message) {
         case WM_CREATE:
             return OnCreate(window, reinterpret_cast<CREATESTRUCTA*>(lParam));
@@ -361,6 +375,7 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             break;
         case WM_NCDESTROY:
             ForgetWindowMode(window);
+            ForgetGuardedWindow(window);
             break;
         case WM_CLOSE:
             OnClose(window);
@@ -394,6 +409,15 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_SYSCOMMAND:
             if (OnSysCommand(window, wParam))
                 return 0;
+            break;
+        case WM_WINDOWPOSCHANGING:
+            KeepInPlace(window, reinterpret_cast<WINDOWPOS*>(lParam));
+            break;
+        case WM_WINDOWPOSCHANGED:
+            TakeScreenBack(window);
+            break;
+        case WM_STYLECHANGING:
+            KeepStyle(window, wParam, reinterpret_cast<STYLESTRUCT*>(lParam));
             break;
         case SCRM_VERIFYPW:
             return OnVerifyPassword(window);

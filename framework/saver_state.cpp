@@ -1,6 +1,8 @@
 // The saver run state, the list of full-screen saver windows and a hook that notes which of them are being destroyed.
 #include "framework/saver_state.h"
 
+#include "framework/screen_hold.h"
+
 #include <new>
 #include <vector>
 
@@ -44,6 +46,9 @@ bool MakeRoomForDestroys() {
 LRESULT CALLBACK DestroyHookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_DESTROYWND && IsFullScreenWindow(reinterpret_cast<HWND>(wParam)))
         Remember(windowsBeingDestroyed, reinterpret_cast<HWND>(wParam));
+    // Another program's ShowWindow reaches this thread too: the system runs it on the window's own thread.
+    if (code == HCBT_MINMAX && RefusesMinimise(reinterpret_cast<HWND>(wParam), LOWORD(lParam)))
+        return 1;
     return CallNextHookEx(destroyHook, code, wParam, lParam);
 }
 
@@ -93,6 +98,10 @@ bool DestroyAnnounced(HWND window) {
     if (!destroyHook || GetWindowThreadProcessId(window, nullptr) != destroyHookThread)
         return true;
     return Holds(windowsBeingDestroyed, window);
+}
+
+bool BeingDestroyed(HWND window) {
+    return destroyHook && Holds(windowsBeingDestroyed, window);
 }
 
 void ForgetDestroyAnnounced(HWND window) {

@@ -28,4 +28,6 @@ bool IsFullScreenWindow(HWND window);
 // DestroyWindow's.
 void WatchDestroyWindow();
 bool DestroyAnnounced(HWND window);
+// DestroyWindow has begun on the window (told by the hook); false without the hook.
+bool BeingDestroyed(HWND window);
 void ForgetDestroyAnnounced(HWND window);

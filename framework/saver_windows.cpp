@@ -5,6 +5,7 @@
 #include "framework/monitor/monitor_styles.h"
 
 #include "framework/creation_record.h"
+#include "framework/own_messages.h"
 #include "framework/prefs.h"
 #include "framework/saver_create_param.h"
 #include "framework/trace.h"
@@ -51,13 +52,25 @@ void FillPreviewGeometry(CREATESTRUCTA* record, HWND parent) {
     record->hwndParent = parent;
 }
 
+// The saver's own procedure, behind the framework's check of where the framework's messages come from: the saver
+// answers some of them itself (SCRM_TIMER), before DefSaverProc could look.
+WNDPROC checkedSaverProc = nullptr;
+
+LRESULT CALLBACK CheckedSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!FrameworkMessageAccepted(window, message, wParam, lParam))
+        return 0;
+    CheckedDelivery delivery(window, message, wParam, lParam);
+    return CallWindowProcA(checkedSaverProc, window, message, wParam, lParam);
+}
+
 }  // namespace
 
 OwnedCreationRecord* OwnedCreationRecord::innermost_ = nullptr;
 
 ATOM RegisterSaverClass(HINSTANCE instance, WNDPROC saverProc) {
+    checkedSaverProc = saverProc;
     // The saver draws everything itself; a hollow brush keeps the system from erasing over its picture.
-    return RegisterSaverWindowClass(instance, saverClassName, saverProc, NULL_BRUSH);
+    return RegisterSaverWindowClass(instance, saverClassName, saverProc ? CheckedSaverProc : nullptr, NULL_BRUSH);
 }
 
 ATOM RegisterSaverWindowClass(HINSTANCE instance, const char* className, WNDPROC procedure, int stockBrush) {

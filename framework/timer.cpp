@@ -9,6 +9,7 @@
 #include "framework/framework.h"
 #include "framework/framework_init.h"
 #include "framework/handles.h"
+#include "framework/own_messages.h"
 #include "framework/prefs.h"
 #include "framework/trace.h"
 
@@ -127,7 +128,7 @@ bool TickUntilStopped(TimerRecord* record, const TickedWindow& ticked) {
         if (!IsActive(record))
             return true;
         DWORD tickStart = GetTickCount();
-        LRESULT answer = SendMessageA(ticked.window, SCRINTERNAL_HADENOUGH, 0, 0);
+        LRESULT answer = SendOwnMessage(ticked.window, SCRINTERNAL_HADENOUGH, 0, 0);
         DWORD tickEnd = GetTickCount();
         if (answer == 0 && WindowVanished(record, ticked.window)) {
             EndForVanishedWindow(ticked);
@@ -137,7 +138,7 @@ bool TickUntilStopped(TimerRecord* record, const TickedWindow& ticked) {
             continue;
         if (answer == stopTicks) {
             TraceLine("Thread: infinite delay specified, so posting a 'had enough'");
-            PostMessageA(ticked.window, SCRINTERNAL_HADENOUGH, 1, 0);
+            PostOwnMessage(ticked.window, SCRINTERNAL_HADENOUGH, 1, 0);
             return true;
         }
         WaitForNextTick(record, tickStart, tickEnd, static_cast<DWORD>(answer));
