@@ -158,8 +158,9 @@ void OnActivation(HWND window, WPARAM wParam) {
     if (!IsFullScreen(window) || currentPrefs.debugWindow || LOWORD(wParam) != 0)
         return;
     // On the deactivation itself: whatever the user types from now on must reach the saver, not the program that
-    // came to the front.
-    TakeScreenBack(window);
+    // came to the front. A dialog over the saver (the password prompt, the configuration) has it rightly.
+    if (!dialogActive)
+        TakeScreenBack(window);
     CloseUnlessDialog(window, "WM_ACTIVATE: but a dialog is active, so ignoring it.",
                       "WM_ACTIVATE: about to inactivate window, so sending Close");
 }

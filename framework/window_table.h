@@ -22,6 +22,9 @@ public:
             }
         }
         try {
+            // A process holds few such windows at once (a saver and a preview or two): room for them in one go.
+            if (entries_.capacity() == 0)
+                entries_.reserve(4);
             entries_.push_back(Entry{window, value});
             return true;
         } catch (const std::bad_alloc&) {

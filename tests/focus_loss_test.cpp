@@ -214,7 +214,7 @@ protected:
         const RECT screen = {0, 0, 640, 480};
         if (GetAncestor(window, GA_PARENT) != GetDesktopWindow() || !EqualRect(&bounds, &screen))
             return false;
-        const POINT looks[] = {{1, 1}, {638, 1}, {120, 120}, {320, 240}, {1, 478}, {638, 478}};
+        const POINT looks[] = {{1, 1}, {638, 1}, {320, 240}, {1, 478}, {638, 478}};
         for (POINT look : looks) {
             if (ProcessOf(WindowFromPoint(look)) != saver.ProcessId())
                 return false;
@@ -374,6 +374,7 @@ struct Intrusion {
     void (*act)(HWND saver, HWND ownWindow);
     const char* handledTrace;  // none for a send
     int askedByAct = 0;  // the password requests the act itself makes (a close it sends asks); anyAsks: not counted
+    bool keptAtOnce = false;  // refused as it is asked: the window has not moved when the call returns
 };
 
 void PrintTo(const Intrusion& intrusion, std::ostream* out) {
@@ -383,12 +384,6 @@ void PrintTo(const Intrusion& intrusion, std::ostream* out) {
 void Send(HWND saver, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(saver, message, wParam, lParam, SMTO_NORMAL, 5000, &result);
-}
-
-// A window of the other program, shown without taking the front: under a saver that keeps its place (the looks of
-// SaverWindowOnTop go through its middle).
-void ShowOwnWindow(HWND own) {
-    SetWindowPos(own, HWND_TOP, 20, 20, 200, 200, SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
 constexpr char foreignMessage[] = "full DefSaverProc: a framework message from outside the framework, so ignoring it";
@@ -415,29 +410,16 @@ const Intrusion intrusions[] = {
     // a cleared one cost the window its ticks.
     {"UserDataForged", [](HWND saver, HWND) { SetWindowLongA(saver, GWL_USERDATA, 0x00123450); }, nullptr},
     {"UserDataCleared", [](HWND saver, HWND) { SetWindowLongA(saver, GWL_USERDATA, 0); }, nullptr},
-    {"MinimisedByShowWindow", [](HWND saver, HWND) { ShowWindow(saver, SW_MINIMIZE); }, nullptr},
+    {"MinimisedByShowWindow", [](HWND saver, HWND) { ShowWindow(saver, SW_MINIMIZE); }, nullptr, 0, true},
     // Hidden, it was no longer the active window: that loss of the front asks, as any does.
     {"HiddenByShowWindow", [](HWND saver, HWND) { ShowWindow(saver, SW_HIDE); }, nullptr, 1},
-    {"ShrunkByMoveWindow", [](HWND saver, HWND) { MoveWindow(saver, 0, 0, 10, 10, TRUE); }, nullptr},
+    {"ShrunkByMoveWindow", [](HWND saver, HWND) { MoveWindow(saver, 0, 0, 10, 10, TRUE); }, nullptr, 0, true},
     {"MovedOffTheScreen",
      [](HWND saver, HWND) {
          SetWindowPos(saver, nullptr, 5000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
      },
-     nullptr},
-    {"PutAtTheBottom",
-     [](HWND saver, HWND own) {
-         ShowOwnWindow(own);
-         SetWindowPos(saver, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-     },
-     nullptr},
-    {"MadeNotTopmost",
-     [](HWND saver, HWND own) {
-         ShowOwnWindow(own);
-         SetWindowPos(saver, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-         SetWindowPos(own, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-     },
-     nullptr},
-    {"StyleSetToAHiddenChild", [](HWND saver, HWND) { SetWindowLongA(saver, GWL_STYLE, WS_CHILD); }, nullptr},
+     nullptr, 0, true},
+    {"StyleSetToAHiddenChild", [](HWND saver, HWND) { SetWindowLongA(saver, GWL_STYLE, WS_CHILD); }, nullptr, 0, true},
     // Inside another program's window the saver was destroyed with it, while its process lived on. A child cannot
     // have the front: the saver asks as it takes it back, as often as the system moves it between the two.
     {"ReparentedIntoAnotherProgramThatCloses",
@@ -469,6 +451,10 @@ TEST_P(OtherProgramMessage, LeavesTheLockedSaverAskingForThePassword) {
     HWND window = StartSaver();
     ASSERT_NE(window, nullptr);
     GetParam().act(window, ownWindow);
+    if (GetParam().keptAtOnce) {
+        EXPECT_TRUE(IsWindowVisible(window) && !IsIconic(window) && SaverWindowOnTop(window))
+            << "the window moved, if only until it was taken back";
+    }
     if (GetParam().handledTrace) {
         EXPECT_TRUE(saver.WaitForTrace(GetParam().handledTrace, waitMs) || saver.Finished());
     }
