@@ -69,7 +69,7 @@ struct SaverPrefs {
     // sound turns it off, or the user is offered a "Mute Sound" box that does nothing.
     INT32 allowMuteSound;
     // Default off. The framework's trace lines go to the debugger output, and its internal errors show message
-    // boxes (README: "Seeing the framework's trace"). Messages meant for the user show either way.
+    // boxes (docs/writing-savers.md: "Seeing the framework's trace"). Messages meant for the user show either way.
     INT32 debugTrace;
     // Default off. The full-screen saver runs as an ordinary captioned window of a sixth of the screen, not
     // topmost, with the arrow cursor; it does not close when it loses the activation or the mouse moves, the

@@ -78,6 +78,8 @@ add_test(NAME ProductImports.NothingNewerThanWindows98
          COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-imports.sh ${VELTRIX_PRODUCT_DIR}/veltrix.scr)
 add_test(NAME ControlLibraryImports.NothingNewerThanWindows98
          COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-imports.sh ${VELTRIX_PRODUCT_DIR}/veltrix_monitor.dll)
+add_test(NAME TryoutImports.NothingNewerThanWindows98
+         COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check-imports.sh ${VELTRIX_PRODUCT_DIR}/veltrix_tryout.exe)
 
 # The monitor control's library is this repository's: its own builds make it, a saver's own project does not.
 file(GLOB EXAMPLE_PROJECTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*/CMakeLists.txt)
@@ -89,6 +91,9 @@ foreach(example_project ${EXAMPLE_PROJECTS})
 endforeach()
 add_test(NAME ControlLibraryBuild.LeftOutOfOutsideSaverProjects
          COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build_checks/control_library_targets.sh without ${EXAMPLE_TREES})
+# The try-out program comes with the framework: every saver's own build has it at the top of its tree.
+add_test(NAME TryoutBuild.AtTheTopOfEveryOutsideSaverBuild
+         COMMAND sh -c "for tree; do [ -f \"$tree/veltrix_tryout.exe\" ] || { echo \"no veltrix_tryout.exe in $tree\"; exit 1; }; done" sh ${EXAMPLE_TREES})
 add_test(NAME ControlLibraryBuild.BuiltByThisRepositorysOwnBuilds
          COMMAND sh ${CMAKE_SOURCE_DIR}/tests/build_checks/control_library_targets.sh with ${VELTRIX_PRODUCT_DIR}
                  ${CMAKE_BINARY_DIR})

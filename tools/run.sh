@@ -3,18 +3,50 @@
 # (/c, /p <window>, /a ...). Without a display it runs on a private Xvfb, saves a screenshot of the saver's screen
 # as a PNG once the saver draws (of the whole Wine desktop once the configuration sheet is up, for /c), and ends with
 # 0 when the screenshot was taken.
+#   tools/run.sh [<path of a .scr>] [/s | /c | /p <window> | /a]   another saver in place of veltrix.scr
+#   tools/run.sh --try [<path of a .scr>]   the try-out program with the saver (veltrix.scr when none is given)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/setup.sh"
 source "$root/tools/display.sh"
-"$root/tools/build.sh" product
+trying=""
+if [ "${1:-}" = --try ]; then
+    trying=yes
+    shift
+fi
 program="$root/build/product/veltrix.scr"
+case "${1:-}" in
+    *.scr | *.SCR)
+        [ -f "$1" ] || { echo "No saver at $1" >&2; exit 1; }
+        program="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+        shift
+        ;;
+esac
+name=$(basename "$program")
+# Another saver is the author's own build; veltrix.scr and the try-out program are built here.
+if [ "$program" = "$root/build/product/veltrix.scr" ] || [ -n "$trying" ]; then
+    "$root/tools/build.sh" product
+fi
 [ $# -gt 0 ] || set -- /s
+# What shows once the program is up: the sheet (/c), the try-out window, the fractal, or another saver's window.
+case "$1" in
+    [-/][cC]* | [cC]*) showing=sheet ;;
+    *) if [ "$name" = veltrix.scr ]; then showing=fractal; else showing=window; fi ;;
+esac
+if [ -n "$trying" ]; then
+    cmake --build "$root/build/product" --target veltrix_tryout >/dev/null
+    showing=tryout
+    # The try-out program takes the saver's path as Windows sees it; Wine's Z: drive is the root.
+    set -- "Z:$(printf '%s' "$program" | tr / '\\')"
+    tried="$name"
+    name="veltrix_tryout.exe"
+    program="$root/build/product/veltrix_tryout.exe"
+fi
 
 if [ -n "${DISPLAY:-}" ]; then
     set +e
     wine "$program" "$@"
-    echo "veltrix.scr $* ended with exit code $?"
+    echo "$name $* ended with exit code $?"
     exit 0
 fi
 
@@ -41,13 +73,9 @@ desktop_window() {
     xwininfo -root -children 2>/dev/null | awk '/Wine desktop/ { print $1; exit }'
 }
 
-# The configuration modes show the property sheet instead of drawing.
-configuring=""
-case "$1" in [-/][cC]* | [cC]*) configuring=yes ;; esac
-
-# Whether the configuration sheet's window exists on the private display.
-sheet_shown() {
-    xwininfo -root -tree 2>/dev/null | grep -q '"Screen Saver Properties"'
+# Whether a top-level window of this title exists on the private display.
+window_shown() {
+    xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\""
 }
 
 # Number of pixels brighter than a dark grey in a picture.
@@ -63,6 +91,19 @@ saver_picture_shown() {
     [ "$lit" -ge 200 ] && [ "$lit" -le 134400 ]  # at most half of the 640 x 420 looked at
 }
 
+# Whether what is to be shot has shown, with the part of the desktop to take in $crop. The sheet, the try-out window
+# and another saver's window are given a moment to paint. The fractal's 640 x 480 screen is the top-left of Wine's
+# desktop window, and its picture is looked for below the credit line across its top, which shows first.
+crop=""
+picture_ready() {
+    case "$showing" in
+        sheet) window_shown "Screen Saver Properties" && sleep 1 ;;
+        tryout) window_shown "Veltrix try-out - $tried" && sleep 2 ;;
+        window) window_shown "SaverWindow" && sleep 1 ;;
+        fractal) crop="-crop 640x480+0+0 +repage" ;;
+    esac
+}
+
 rm -f "$shot"
 start_private_display
 # The saver runs in a subshell whose own messages go nowhere: when the server ends the saver, the shell would
@@ -75,21 +116,12 @@ deadline=$((SECONDS + shot_timeout))
 taken=""
 while [ "$SECONDS" -lt "$deadline" ]; do
     if ! kill -0 "$saver" 2>/dev/null; then
-        echo "veltrix.scr $* ended before it drew anything" >&2
+        echo "$name $* ended before it drew anything" >&2
         break
     fi
     window=$(desktop_window)
-    if [ -n "$configuring" ]; then
-        # The whole desktop, once the sheet exists and has had a moment to paint its pages.
-        if [ -n "$window" ] && sheet_shown && sleep 1 && import -window "$window" "$capture" 2>/dev/null; then
-            mv "$capture" "$shot"
-            taken=yes
-            break
-        fi
-    # The full-screen saver's 640 x 480 screen is the top-left of Wine's desktop window. The credit line across
-    # its top shows before the picture does, so the picture is looked for below it.
-    elif [ -n "$window" ] && import -window "$window" -crop 640x480+0+0 +repage "$capture" 2>/dev/null &&
-        saver_picture_shown "$capture"; then
+    if [ -n "$window" ] && picture_ready && import -window "$window" $crop "$capture" 2>/dev/null &&
+        { [ "$showing" != fractal ] || saver_picture_shown "$capture"; }; then
         mv "$capture" "$shot"
         taken=yes
         break
@@ -102,8 +134,8 @@ if [ -z "$taken" ]; then
     echo "No screenshot: the saver showed nothing within $shot_timeout s" >&2
     exit 1
 fi
-if [ -n "$configuring" ]; then
-    echo "Screenshot of the configuration sheet: $shot"
-else
-    echo "Screenshot of the running saver: $shot"
-fi
+case "$showing" in
+    sheet) echo "Screenshot of the configuration sheet: $shot" ;;
+    tryout) echo "Screenshot of the try-out program with $tried: $shot" ;;
+    *) echo "Screenshot of the running saver: $shot" ;;
+esac

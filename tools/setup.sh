@@ -8,7 +8,7 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEARCH=win32
 
 packages_i386="wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386"
-packages="g++-mingw-w64-i686 cmake ninja-build wine xvfb xauth googletest clang clang-format libclang-rt-14-dev imagemagick x11-utils"
+packages="g++-mingw-w64-i686 cmake ninja-build wine xvfb xauth googletest clang clang-format libclang-rt-14-dev imagemagick x11-utils python3"
 
 missing=""
 for package in $packages $packages_i386; do

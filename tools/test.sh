@@ -79,5 +79,7 @@ if [ -n "$unformatted" ]; then
     echo "$unformatted"
     status=1
 fi
+# Every relative link of the Markdown docs names a file, and a heading of it, that are there.
+python3 "$root/tools/check-doc-links.py" || status=1
 [ "$status" = 0 ] && echo "All tests passed." || echo "Some tests FAILED."
 exit $status
