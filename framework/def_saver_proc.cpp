@@ -214,7 +214,9 @@ bool IsActiveConfigKey(WPARAM key) {
 void RunActiveConfig(HWND window) {
     TraceFrom(window, "Starting active config dialog");
     SendOwnMessage(window, SCRM_DIALOGACTIVE, 1, 0);
+    PauseGuardingTheFront(true);
     SendOwnMessage(window, SCRM_ACTIVECONFIG, 0, 0);
+    PauseGuardingTheFront(false);
     SendOwnMessage(window, SCRM_DIALOGACTIVE, 0, 0);
     TraceFrom(window, "Finished active config dialog");
     GetCursorPos(&savedCursorPos);

@@ -22,6 +22,8 @@ struct FrontGuard {
 
 // Touched on the saver window's thread only.
 FrontGuard* guard = nullptr;
+// Set and cleared on the saver window's thread, read by the guard's.
+volatile LONG guardPaused = 0;
 
 // Asks nothing of the saver's thread: the front, visibility and the last active popup are the system's to answer,
 // and taking the front for a window of another thread only tells that thread, it does not wait for it. A window
@@ -31,7 +33,7 @@ DWORD WINAPI WatchTheFront(void* parameter) {
     HWND toldOf = nullptr;  // traced once for each window that takes the front
     while (WaitForSingleObject(watched->stop, lookPeriodMs) == WAIT_TIMEOUT) {
         HWND front = GetForegroundWindow();
-        if (!front || IsWindowOfThisProcess(front) || !IsWindowVisible(watched->saverWindow))
+        if (guardPaused || !front || IsWindowOfThisProcess(front) || !IsWindowVisible(watched->saverWindow))
             continue;
         if (front != toldOf)
             TraceLine("full DefSaverProc: another program took the front, so the guard takes it back");
@@ -73,4 +75,8 @@ void StopGuardingTheFront(HWND saverWindow) {
         return;
     EndGuard(guard);
     guard = nullptr;
+}
+
+void PauseGuardingTheFront(bool paused) {
+    InterlockedExchange(&guardPaused, paused ? 1 : 0);
 }

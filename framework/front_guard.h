@@ -13,3 +13,6 @@
 // one at a time.
 void StartGuardingTheFront(HWND saverWindow);
 void StopGuardingTheFront(HWND saverWindow);
+// While the configuration is open over the saver (active configuration) the user may go to other programs from it
+// (its help, for one): the guard lets them have the front meanwhile.
+void PauseGuardingTheFront(bool paused);
