@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr char foreignMessageText[] =
-    "full DefSaverProc: a framework message from outside the framework, so ignoring it";
+constexpr char foreignMessageText[] = "Veltrix: a framework message from outside the framework, so ignoring it";
 
 struct OwnMessage {
     HWND window;

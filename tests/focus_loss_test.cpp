@@ -386,7 +386,7 @@ void Send(HWND saver, UINT message, WPARAM wParam, LPARAM lParam) {
     SendMessageTimeoutA(saver, message, wParam, lParam, SMTO_NORMAL, 5000, &result);
 }
 
-constexpr char foreignMessage[] = "full DefSaverProc: a framework message from outside the framework, so ignoring it";
+constexpr char foreignMessage[] = "Veltrix: a framework message from outside the framework, so ignoring it";
 constexpr char ignoredQuit[] = "WM_QUIT: the saver is still there and needs its password, so ignoring it";
 constexpr char ignoredDestroy[] = "WM_DESTROY: posted, not sent by DestroyWindow, so ignoring it";
 
