@@ -6,7 +6,10 @@
 #include "app/d3d/enumeration.h"
 #include "app/fractal_scene.h"
 #include "app/frame_pacer.h"
+#include "app/point_raster.h"
+#include "app/preview_picture.h"
 #include "framework/frame_paint.h"
+#include "framework/handles.h"
 #include "framework/trace.h"
 #include "framework/veltrix.h"
 #include "framework/window_table.h"
@@ -30,15 +33,38 @@ constexpr DWORD vertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;                  
 // What one saver window draws with. A process can hold several saver windows at once (a dialog with a previewing
 // monitor over a running saver, or a dialog opened for the second time), so nothing of a window's drawing is shared.
 struct SaverWindowState {
-    bool fullScreen = false;              // the window has no parent
-    bool settingUp = false;               // from the first tick until the first frame is drawn, or set-up failed
-    bool switchedAway = false;            // another program came to the front while setting up
-    bool framePosted = false;             // a drawFrameMessage is on its way
-    bool dialogOpen = false;              // a dialog is open over the saver: no frames until it has closed
-    FramePacer pacer;                     // full screen under Wine: one frame per refresh of the display mode
-    D3DFramework framework;               // its device is none when creation failed
-    std::unique_ptr<FractalScene> scene;  // made by the set-up; later ticks only invalidate
+    bool fullScreen = false;                  // the window has no parent
+    bool settingUp = false;                   // from the first tick until the first frame is drawn, or set-up failed
+    bool switchedAway = false;                // another program came to the front while setting up
+    bool framePosted = false;                 // a drawFrameMessage is on its way
+    bool dialogOpen = false;                  // a dialog is open over the saver: no frames until it has closed
+    bool inMemory = false;                    // a preview drawn without Direct3D, into `picture`
+    unsigned long framesDrawn = 0;            // how often the scene has advanced: what tests and benchmarks count
+    FramePacer pacer;                         // one frame per refresh: of the mode in full screen, of the display else
+    D3DFramework framework;                   // its device is none when creation failed
+    std::unique_ptr<PreviewPicture> picture;  // a preview in memory: none before the set-up or when it failed
+    std::unique_ptr<FractalScene> scene;      // made by the set-up; later ticks only invalidate
 };
+
+// How previews draw from now on; the platform's choice unless a test or benchmark asks for one of the two.
+PreviewDrawing previewDrawing = PreviewDrawing::platformChoice;
+
+// Under Wine a preview's Direct3D frame reaches the screen only through a GDI copy anyway (see gdi_present.h),
+// and its device costs Wine's OpenGL adapter: two processor cores and some 300 MB for a 152 x 112 picture. The
+// same frame rasterised in memory costs a few milliseconds a second. Elsewhere the device draws and blits the
+// preview itself, as designed.
+bool PreviewDrawsInMemory() {
+    if (previewDrawing == PreviewDrawing::platformChoice)
+        return RunningUnderWine();
+    return previewDrawing == PreviewDrawing::inMemory;
+}
+
+// The display's refresh rate; 0 or 1, the hardware's default, when the system does not tell (the pacer takes 60).
+unsigned DisplayRefreshRate() {
+    WindowDC screen(nullptr);
+    const int rate = screen.get() ? GetDeviceCaps(screen.get(), VREFRESH) : 0;
+    return rate > 1 ? static_cast<unsigned>(rate) : 0;
+}
 
 // The driver list of a set-up is process-wide. A tick of another saver window can arrive while a set-up waits on
 // another thread (ticks are sent from the timer threads), and that window then waits for a later tick.
@@ -81,6 +107,26 @@ void SetUpFullScreen(SaverWindowState& state, HWND window) {
 
 void SetUpWindowed(SaverWindowState& state, HWND window) {
     SetUpWith(state, window, SELECT_FIRSTDRIVER, nullptr, FWC_BACKBUFFER);
+}
+
+// No DirectDraw object at all: the picture in memory is the whole of the preview's drawing.
+void SetUpInMemory(SaverWindowState& state, HWND window) {
+    RECT client = {};
+    GetClientRect(window, &client);
+    auto picture = std::unique_ptr<PreviewPicture>(new (std::nothrow) PreviewPicture());
+    if (picture && picture->Create(client.right, client.bottom))
+        state.picture = std::move(picture);
+}
+
+// The rectangle the scene is made for: the back buffer's view, or the picture in memory.
+RECT ViewOf(const SaverWindowState& state) {
+    if (state.inMemory)
+        return state.picture ? RECT{0, 0, state.picture->Width(), state.picture->Height()} : RECT{};
+    return state.framework.viewRect;
+}
+
+bool CanDraw(const SaverWindowState& state) {
+    return state.inMemory ? state.picture != nullptr : state.framework.device != nullptr;
 }
 
 SceneRect SceneRectOf(const RECT& view) {
@@ -128,11 +174,15 @@ LRESULT OnFirstTick(SaverWindowState& state, HWND window) {
     TraceLine("SaverWndProc: first tick, setting up the display and the device");
     state.settingUp = true;
     state.switchedAway = false;
-    state.fullScreen ? SetUpFullScreen(state, window) : SetUpWindowed(state, window);
-    state.scene = NewScene(SceneRectOf(state.framework.viewRect));
+    if (state.inMemory) {
+        SetUpInMemory(state, window);
+    } else {
+        state.fullScreen ? SetUpFullScreen(state, window) : SetUpWindowed(state, window);
+    }
+    state.scene = NewScene(SceneRectOf(ViewOf(state)));
     setUpInProgress = false;
-    // Without a device no frame will ever end the set-up.
-    if (!state.framework.device)
+    // Without a device or a picture no frame will ever end the set-up.
+    if (!CanDraw(state))
         EndSetUp(state, window);
     InvalidateRect(window, nullptr, TRUE);
     return framePeriodMs;
@@ -161,11 +211,46 @@ LRESULT OnPacedTick(SaverWindowState& state, HWND window) {
 // sits in) would never be painted again. So a preview's frame is drawn on a posted message of its own, which paints
 // the preview at once, one at a time; and while another window of the thread waits for its paint, the tick draws
 // no frame, so that the thread's queue runs dry and that window is painted.
-LRESULT OnPreviewTick(SaverWindowState& state, HWND window) {
-    const bool othersWaitForPaint = (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT) != 0;
-    if (!state.framePosted && !othersWaitForPaint)
+// The same goes for input: posted messages are read before the mouse and the keyboard, so a thread that always has
+// a frame message waiting never reads its input. A preview in another program's window shares that program's
+// input queue (the system attaches the input of a child's thread to its parent's), and the program's own input then
+// waits behind the preview's click for good: the page the preview sits in takes no more input.
+bool ThreadHasOtherWork() {
+    return (HIWORD(GetQueueStatus(QS_PAINT | QS_INPUT)) & (QS_PAINT | QS_INPUT)) != 0;
+}
+
+// The same frame as DrawFrame's, rasterised in memory and copied to the window.
+void DrawFrameInMemory(SaverWindowState& state, HWND window) {
+    if (state.settingUp)
+        EndSetUp(state, window);
+    const RasterPicture raster = state.picture->Raster();
+    FadePicture(raster, fadeAlpha);
+    state.scene->Advance();
+    ++state.framesDrawn;
+    AddPoints(raster, state.scene->vertices, state.scene->count);
+    ScrPresentFrame(window, state.picture->Dc(), 0, 0, raster.width, raster.height);
+}
+
+// A frame in memory needs no paint: it is drawn in the tick and copied to the window at once, which spares the
+// round of messages a paint takes. A device's frame is drawn in the paint, as the design has it.
+void DrawOrPostFrame(SaverWindowState& state, HWND window) {
+    if (state.inMemory)
+        DrawFrameInMemory(state, window);
+    else
         state.framePosted = PostMessageA(window, drawFrameMessage, 0, 0) != FALSE;
-    return framePeriodMs;
+}
+
+// At most one frame per refresh of the display, as in full screen, so that the picture moves and fades as fast as
+// there; the window's thread rests until the next refresh.
+LRESULT OnPreviewTick(SaverWindowState& state, HWND window) {
+    if (state.framePosted || ThreadHasOtherWork())
+        return framePeriodMs;
+    const std::int64_t now = MicrosecondsNow();
+    if (state.pacer.FrameDue(now))
+        DrawOrPostFrame(state, window);
+    // Rounded up, and never 0: a tick that came early would only ask again.
+    const LRESULT untilNext = static_cast<LRESULT>((state.pacer.UntilNextRefresh(now) + 999) / 1000);
+    return untilNext > 0 ? untilNext : 1;
 }
 
 void OnDrawFrame(SaverWindowState& state, HWND window) {
@@ -183,7 +268,7 @@ LRESULT OnTick(SaverWindowState& state, HWND window) {
     // come as fast as they can be drawn: the animation would race and the processor never rest.
     if (state.fullScreen && state.framework.device && RunningUnderWine())
         return OnPacedTick(state, window);
-    if (!state.fullScreen && !state.settingUp)
+    if (!state.fullScreen && !state.settingUp && CanDraw(state))
         return OnPreviewTick(state, window);
     // The full-screen saver keeps to the paint, which comes after the input and the display changes of its set-up:
     // it must see those first.
@@ -260,6 +345,7 @@ void DrawFrame(SaverWindowState& state, HWND window) {
     device->BeginScene();
     DrawFadeQuad(device, state.framework.viewRect, fadeAlpha);
     scene.Advance();
+    ++state.framesDrawn;
     // Each point adds its colour to what the render target already holds.
     if (scene.count > 0)
         device->DrawPrimitive(D3DPT_POINTLIST, vertexFormat, scene.vertices, scene.count, pointListFlags);
@@ -275,9 +361,11 @@ void DrawFrame(SaverWindowState& state, HWND window) {
 
 void OnEraseBackground(SaverWindowState& state, HWND window) {
     MoveToClientOrigin(state, window);
-    // No device (creation failed) or no points (an empty view): nothing is drawn; nor while a dialog is open.
-    if (state.framework.device && state.scene && !state.dialogOpen)
-        DrawFrame(state, window);
+    // No device or picture (creation failed) or no points (an empty view): nothing is drawn; nor while a dialog is
+    // open.
+    if (!CanDraw(state) || !state.scene || state.dialogOpen)
+        return;
+    state.inMemory ? DrawFrameInMemory(state, window) : DrawFrame(state, window);
 }
 
 // The framework opens its dialogs over the saver (the password prompt) between these two messages. The user must
@@ -301,6 +389,9 @@ void OnCreate(HWND window) {
     if (!state)
         return;
     state->fullScreen = GetParent(window) == nullptr;
+    state->inMemory = !state->fullScreen && PreviewDrawsInMemory();
+    if (!state->fullScreen)
+        state->pacer = FramePacer(DisplayRefreshRate());
     if (!windowStates.Set(window, state)) {
         delete state;
         return;
@@ -318,6 +409,20 @@ void OnDestroy(HWND window) {
 const D3DFramework* SaverFrameworkOf(HWND window) {
     SaverWindowState* state = StateOf(window);
     return state ? &state->framework : nullptr;
+}
+
+const PreviewPicture* SaverPictureOf(HWND window) {
+    SaverWindowState* state = StateOf(window);
+    return state ? state->picture.get() : nullptr;
+}
+
+unsigned long SaverFramesDrawn(HWND window) {
+    SaverWindowState* state = StateOf(window);
+    return state ? state->framesDrawn : 0;
+}
+
+void SetPreviewDrawing(PreviewDrawing drawing) {
+    previewDrawing = drawing;
 }
 
 LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int warmingRounds = 5;
 constexpr DWORD setUpTimeoutMs = 15000;
-constexpr DWORD drawingMs = 40;  // several frames at the saver's 5 ms period
+constexpr DWORD drawingMs = 60;  // several frames, one per refresh of the display
 
 void PumpFor(DWORD milliseconds) {
     DWORD start = GetTickCount();
@@ -36,7 +36,7 @@ void PumpFor(DWORD milliseconds) {
 
 bool Drawing(HWND preview) {
     const D3DFramework* objects = SaverFrameworkOf(preview);
-    return objects && objects->device;
+    return SaverPictureOf(preview) || (objects && objects->device);
 }
 
 // One round; false when the preview never came or never set up.

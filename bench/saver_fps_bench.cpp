@@ -1,7 +1,7 @@
 // Frames per second, the spacing of frames (median and 95th percentile) and the processor time of the whole
-// process per second, of the saver drawing for 10 s: "preview" in a 152 x 112 child window, "full" full screen (run
-// it inside a Wine virtual desktop). The saver is the real window procedure; this program only notes when each
-// frame is drawn.
+// process per second, of the saver drawing for 10 s: "preview" in a 152 x 112 child window (as the platform draws
+// previews; "preview-direct3d" with Direct3D), "full" full screen (run it inside a Wine virtual desktop). The saver is
+// the real window procedure; this program only notes when each frame is drawn.
 #include <windows.h>
 
 #include <stdio.h>
@@ -23,10 +23,12 @@ LONG frames = 0;
 std::vector<LARGE_INTEGER> frameTimes;  // when each frame was done, while measuring
 bool measuring = false;
 
+// A frame is drawn in the paint (Direct3D) or in the tick (a preview in memory): any message may end with one more.
 LRESULT CALLBACK CountingSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = SaverWndProc(window, message, wParam, lParam);
-    if (message == WM_ERASEBKGND) {
-        ++frames;
+    const LONG drawn = static_cast<LONG>(SaverFramesDrawn(window));
+    if (drawn > frames) {
+        frames = drawn;
         if (measuring)
             frameTimes.push_back(StopwatchNow());
     }
@@ -66,6 +68,10 @@ void PumpFor(DWORD milliseconds) {
 
 int main(int argc, char** argv) {
     bool fullScreen = argc > 1 && lstrcmpA(argv[1], "full") == 0;
+    // "preview-direct3d": the preview with Direct3D whatever the platform's choice, to compare the two drawings.
+    const bool direct3DPreview = argc > 1 && lstrcmpA(argv[1], "preview-direct3d") == 0;
+    if (direct3DPreview)
+        SetPreviewDrawing(PreviewDrawing::direct3D);
     SaverPrefs* prefs = ScrGetPrefs();
     prefs->debugTrace = 0;
     ScrSetPrefs(prefs);
@@ -100,9 +106,11 @@ int main(int argc, char** argv) {
     printf(
         "%s: %ld frames in %lu ms = %.1f frames/s; spacing median %.2f ms, 95th percentile %.2f ms; "
         "process CPU %.0f ms per second (%.2f ms per frame)\n",
-        fullScreen ? "full screen 640 x 480 x 16" : "preview 152 x 112", drawn, elapsed, drawn * 1000.0 / elapsed,
-        Percentile(spacing, 0.5), Percentile(spacing, 0.95), 1000.0 * double(cpu) / elapsed,
-        drawn ? double(cpu) / drawn : 0.0);
+        fullScreen        ? "full screen 640 x 480 x 16"
+        : direct3DPreview ? "preview 152 x 112 with Direct3D"
+                          : "preview 152 x 112",
+        drawn, elapsed, drawn * 1000.0 / elapsed, Percentile(spacing, 0.5), Percentile(spacing, 0.95),
+        1000.0 * double(cpu) / elapsed, drawn ? double(cpu) / drawn : 0.0);
     DestroyWindow(saver);
     if (host)
         DestroyWindow(host);

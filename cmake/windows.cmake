@@ -40,7 +40,8 @@ if(VELTRIX_FLAVOUR STREQUAL "product")
                               ${CMAKE_SOURCE_DIR}/tests/support/monitor_dialog.cpp
                               ${CMAKE_SOURCE_DIR}/tests/support/process_list.cpp
                               ${CMAKE_SOURCE_DIR}/tests/support/process_resources.cpp
-                              ${CMAKE_SOURCE_DIR}/tests/support/pump.cpp)
+                              ${CMAKE_SOURCE_DIR}/tests/support/pump.cpp
+                              ${CMAKE_SOURCE_DIR}/tests/support/user_input.cpp)
     # The saver's code once, for all the benchmarks.
     add_library(veltrix_app STATIC ${APP_SOURCES})
     veltrix_target_setup(veltrix_app)

@@ -18,9 +18,11 @@ HWND ParentOf(HWND window) {
     return (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
 }
 
+// One question to the system, where walking the parents asks two for each level (a preview's frames ask it
+// sixty times a second).
 HWND TopLevelOf(HWND window) {
-    for (HWND parent = ParentOf(window); parent; parent = ParentOf(window)) window = parent;
-    return window;
+    HWND root = GetAncestor(window, GA_ROOT);
+    return root ? root : window;
 }
 
 void CutRect(HRGN region, const RECT& rect, int mode) {
@@ -53,6 +55,15 @@ bool CopyIntoWindow(HWND window, HDC source, int sourceX, int sourceY, int width
     return target.get() && BitBlt(target.get(), 0, 0, width, height, source, sourceX, sourceY, SRCCOPY);
 }
 
+// A device context of the whole display, made once for the process and kept: under Wine each GetDC of the screen
+// and its release ask the system for the display's set-up again, which a preview's sixty copies a second pay for.
+// Frames are copied on the thread of the saver windows, the run's main thread, so the one context is never shared
+// between threads at once.
+HDC ScreenDc() {
+    static HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    return screen;
+}
+
 bool CopyThroughScreen(HWND window, HDC source, int sourceX, int sourceY, int width, int height) {
     GdiObject visible(VisibleClientRegion(window));
     if (!visible)
@@ -60,16 +71,13 @@ bool CopyThroughScreen(HWND window, HDC source, int sourceX, int sourceY, int wi
     RECT visibleBounds;
     if (GetRgnBox(static_cast<HRGN>(visible.get()), &visibleBounds) == NULLREGION)
         return true;  // covered or hidden: nothing of it can be seen
-    WindowDC screen(nullptr);
-    if (!screen.get())
+    HDC screen = ScreenDc();
+    if (!screen)
         return false;
     const RECT client = ClientRectOnScreen(window);
-    SelectClipRgn(screen.get(), static_cast<HRGN>(visible.get()));
-    const bool copied =
-        BitBlt(screen.get(), client.left, client.top, width, height, source, sourceX, sourceY, SRCCOPY) != FALSE;
-    // The screen's device context is shared: it goes back without our clipping.
-    SelectClipRgn(screen.get(), nullptr);
-    return copied;
+    // The device context is ours alone: the clipping stays until the next copy sets its own.
+    SelectClipRgn(screen, static_cast<HRGN>(visible.get()));
+    return BitBlt(screen, client.left, client.top, width, height, source, sourceX, sourceY, SRCCOPY) != FALSE;
 }
 
 // The frame's picture is never empty, so that a saver can paint into it before its window has a size.

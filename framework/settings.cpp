@@ -182,6 +182,10 @@ bool KeepOriginal(HKEY key, const char* name, std::vector<BYTE>* data, DWORD* ty
 
 }  // namespace
 
+bool TakeStoredForm(HKEY key, const char* name, std::vector<BYTE>* data, DWORD* type, bool* present) {
+    return KeepOriginal(key, name, data, type, present);
+}
+
 bool QueryStoredNumber(HKEY key, const char* name, DWORD* value) {
     // Room for any 32-bit number written out in decimal, with its sign, some spaces and the terminator; one byte
     // more stays zero, so that a string stored without its terminator still ends.

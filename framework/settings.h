@@ -77,6 +77,10 @@ void ReadRegistry(SaverSettings* settings);
 // of at most 4 bytes gives its bytes as a little-endian number, whatever its type. False when the value is missing
 // or is longer data that is no decimal string.
 bool QueryStoredNumber(HKEY key, const char* name, DWORD* value);
+// Reads what a value holds as it is stored, for putting it back later: its type and data, or that there is none
+// (*present false). False when it cannot be kept: unreadable, or larger than WrittenValues::largestKept. Never
+// throws.
+bool TakeStoredForm(HKEY key, const char* name, std::vector<BYTE>* data, DWORD* type, bool* present);
 // Writes every value; ERROR_SUCCESS, or the first failure (the key, or a value that could not be set).
 LONG WriteRegistry(const SaverSettings* settings);
 // Writes the values named by the value bits above, as WriteRegistry does.

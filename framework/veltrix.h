@@ -3,7 +3,9 @@
 //
 // The resources a program may give the framework (its name, icon 100, its own page 2003, its About box 2004 and
 // the box's version control 10, the sheet's caption 3501, its help file 3560), with what each is for, are numbered
-// in veltrix_resources.h, included here; a program's resource script can include that file alone.
+// in veltrix_resources.h, included here; a program's resource script can include that file alone. A saver's own
+// settings, declared in one table and stored and shown on the sheet by the framework, are in veltrix_options.h,
+// included here as well.
 //
 // Everything here is ANSI: the framework calls the A forms of the system, also in a program that defines UNICODE
 // (this header compiles there too), and every text it takes or gives is a char string.
@@ -15,6 +17,7 @@
 
 #include <stddef.h>
 
+#include "veltrix_options.h"
 #include "veltrix_resources.h"
 
 // Message numbers. The framework takes the numbers from WM_APP (0x8000) up to 0x806F for itself: the saver-window
@@ -157,12 +160,13 @@ void ScrSetPrefs(SaverPrefs* prefs);
 // The header the callback and the host get (PROPSHEETHEADERA, ANSI): dwSize PROPSHEETHEADERA_V1_SIZE, dwFlags
 // PSH_USEHICON | PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK, hwndParent the hidden host dialog, the
 // program's instance, the sheet's icon and caption, nPages 1, nStartPage 0, pfnCallback the framework's (it adds
-// the About item; keep it), and ppsp pointing to room for two page records of PROPSHEETPAGEA_V1 (40 bytes each,
-// the size of the first form of the record): the General page, then a zeroed record. To add one page, fill the
-// second record (dwSize PROPSHEETPAGEA_V1_SIZE, hInstance, pszTemplate, pfnDlgProc, ...), set nPages to 2 (and
-// nStartPage to 1 to open on it) and leave the running to the framework. For more pages, point ppsp at an array
-// of the program's own that holds the General page's record first and lives until the sheet has closed; the
-// records follow each other at the distance of their dwSize. Page 2003 is not added in these styles.
+// the About item; keep it), and ppsp pointing to room for three page records of PROPSHEETPAGEA_V1 (40 bytes each,
+// the size of the first form of the record): the General page, then the page of the options the program declared
+// with ScrSetOptions (veltrix_options.h) if it did (nPages is then 2 and nStartPage 1), then zeroed records. To add
+// one page, fill the record at index nPages (dwSize PROPSHEETPAGEA_V1_SIZE, hInstance, pszTemplate, pfnDlgProc,
+// ...), add 1 to nPages (set nStartPage to open on it) and leave the running to the framework. For more pages, point
+// ppsp at an array of the program's own that holds the General page's record first and lives until the sheet has
+// closed; the records follow each other at the distance of their dwSize. Page 2003 is not added in these styles.
 
 // The window-procedure style: the framework makes saver windows of class "KeScreenSaverClass" with saverProc,
 // which passes what it does not handle to DefSaverProc. configPageProc is the procedure of the program's page

@@ -2,6 +2,7 @@
 // screen until a key, the configuration with their own page or dialog, and the preview in another program's window.
 #include "examples/colour_fill/colour_fill.h"
 #include "examples/radar_sweep/radar_sweep.h"
+#include "framework/config/options_page.h"
 #include "framework/monitor/monitor_styles.h"
 #include "support/config_sheet.h"
 #include "support/process_runner.h"
@@ -168,7 +169,9 @@ TEST_P(EveryExample, PreviewFillsTheHostsWindowAndEndsWithIt) {
     EXPECT_TRUE(result.boxes.empty());
 }
 
-// --- Colour Fill: the setting on its own page, and the picture drawn by it ---
+// --- Colour Fill: its options on the framework's page, and the picture drawn by them ---
+
+constexpr COLORREF yellow = RGB(255, 255, 0);
 
 void StoreColour(DWORD colour) {
     SetRegistryDword(COLOUR_FILL_KEY, COLOUR_FILL_VALUE, colour);
@@ -178,6 +181,7 @@ struct StoredColourCase {
     const char* name;
     DWORD type;  // REG_NONE: no value stored
     DWORD value;
+    const char* text;  // what a REG_SZ holds
     COLORREF shown;
 };
 
@@ -188,19 +192,22 @@ void PrintTo(const StoredColourCase& test, std::ostream* out) {
 class StoredColour : public Examples, public ::testing::WithParamInterface<StoredColourCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Settings, StoredColour,
-                         ::testing::Values(StoredColourCase{"None", REG_NONE, 0, red},
-                                           StoredColourCase{"Green", REG_DWORD, COLOUR_FILL_GREEN, green},
-                                           StoredColourCase{"Blue", REG_DWORD, COLOUR_FILL_BLUE, blue},
-                                           StoredColourCase{"OutOfRange", REG_DWORD, 7, red},
-                                           StoredColourCase{"NotANumber", REG_SZ, 0, red}),
+                         ::testing::Values(StoredColourCase{"None", REG_NONE, 0, nullptr, red},
+                                           StoredColourCase{"Green", REG_DWORD, COLOUR_FILL_GREEN, nullptr, green},
+                                           StoredColourCase{"Blue", REG_DWORD, COLOUR_FILL_BLUE, nullptr, blue},
+                                           StoredColourCase{"Custom", REG_DWORD, COLOUR_FILL_CUSTOM, nullptr, yellow},
+                                           StoredColourCase{"OutOfRange", REG_DWORD, 7, nullptr, red},
+                                           StoredColourCase{"DecimalText", REG_SZ, 0, "2", blue},
+                                           StoredColourCase{"NotANumber", REG_SZ, 0, "blue", red}),
                          [](const ::testing::TestParamInfo<StoredColourCase>& info) { return info.param.name; });
 
 TEST_P(StoredColour, FillsTheScreenWithTheStoredColour) {
     const StoredColourCase& test = GetParam();
+    SetRegistryDword(COLOUR_FILL_KEY, COLOUR_FILL_CUSTOM_VALUE, yellow);
     if (test.type == REG_DWORD)
         StoreColour(test.value);
     if (test.type == REG_SZ)
-        SetRegistryString(COLOUR_FILL_KEY, COLOUR_FILL_VALUE, "2");
+        SetRegistryString(COLOUR_FILL_KEY, COLOUR_FILL_VALUE, test.text);
     ProcessResult result = RunFullScreen(colourFill, [&](HWND) {
         RECT middle = ScreenMiddle();
         // Most of the square: the black line sweeps across it now and then.
@@ -212,10 +219,12 @@ TEST_P(StoredColour, FillsTheScreenWithTheStoredColour) {
 
 struct PageCase {
     const char* name;
-    int stored;     // -1: none
-    int shownId;    // the radio button checked when the page opens
-    int clickedId;  // the one the user then clicks
-    int button;     // PSBTN_OK or PSBTN_CANCEL
+    int stored;  // -1: none
+    LRESULT shownEntry;
+    COLORREF shownColour;
+    COLORREF nextColour;  // of the next entry, which the user picks
+    int button;           // PSBTN_OK or PSBTN_CANCEL
+    DWORD exitCode;
     int storedAfter;
 };
 
@@ -225,15 +234,14 @@ void PrintTo(const PageCase& test, std::ostream* out) {
 
 class ColourPage : public Examples, public ::testing::WithParamInterface<PageCase> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Choices, ColourPage,
-    ::testing::Values(PageCase{"OkStoresTheChoice", -1, IDC_COLOUR_RED, IDC_COLOUR_BLUE, PSBTN_OK, COLOUR_FILL_BLUE},
-                      PageCase{"OkStoresTheShownColourUnchanged", COLOUR_FILL_GREEN, IDC_COLOUR_GREEN, IDC_COLOUR_GREEN,
-                               PSBTN_OK, COLOUR_FILL_GREEN},
-                      PageCase{"CancelKeepsTheStoredColour", COLOUR_FILL_GREEN, IDC_COLOUR_GREEN, IDC_COLOUR_RED,
-                               PSBTN_CANCEL, COLOUR_FILL_GREEN},
-                      PageCase{"CancelStoresNothing", -1, IDC_COLOUR_RED, IDC_COLOUR_BLUE, PSBTN_CANCEL, -1}),
-    [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Choices, ColourPage,
+                         ::testing::Values(PageCase{"OkStoresTheChoice", -1, COLOUR_FILL_RED, red, green, PSBTN_OK, 1,
+                                                    COLOUR_FILL_GREEN},
+                                           PageCase{"CancelPutsBackTheStoredColour", COLOUR_FILL_BLUE, COLOUR_FILL_BLUE,
+                                                    blue, yellow, PSBTN_CANCEL, 0, COLOUR_FILL_BLUE},
+                                           PageCase{"CancelRemovesTheColourNeverStored", -1, COLOUR_FILL_RED, red,
+                                                    green, PSBTN_CANCEL, 0, -1}),
+                         [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
 int StoredColourValue() {
     DWORD type = 0;
@@ -244,34 +252,59 @@ int StoredColourValue() {
     return static_cast<int>(*reinterpret_cast<const DWORD*>(data.data()));
 }
 
-TEST_P(ColourPage, OpensOnTheFrameworksSheetAfterTheGeneralPageAndKeepsTheColour) {
+// The example's preview in the monitor above its options, or null.
+HWND PreviewOnThePage(HWND page) {
+    HWND monitor = FindWindowExA(page, nullptr, MONITOR_CLASS, nullptr);
+    HWND screen = monitor ? GetWindow(monitor, GW_CHILD) : nullptr;
+    return screen ? FindWindowExA(screen, nullptr, colourFill.windowClass, "SaverPreview") : nullptr;
+}
+
+bool PreviewShows(HWND preview, COLORREF colour) {
+    RECT area;
+    GetWindowRect(preview, &area);
+    int pixels = (area.right - area.left) * (area.bottom - area.top);
+    return CaptureScreen(area).CountOf(area, colour) > pixels / 2;
+}
+
+TEST_P(ColourPage, TheOptionsPageFollowsTheGeneralPageAndItsPreviewFollowsTheChoice) {
     const PageCase& test = GetParam();
+    SetRegistryDword(COLOUR_FILL_KEY, COLOUR_FILL_CUSTOM_VALUE, yellow);
     if (test.stored >= 0)
         StoreColour(test.stored);
     std::string program = PathOf(colourFill);
     ChildProcess child;
     ASSERT_TRUE(child.Start(program, CommandLine(program, "/c")));
     std::vector<std::string> titles;
-    int shownId = 0;
+    LRESULT shownEntry = -1;
+    bool shownFirst = false;
+    bool shownNext = false;
     {
         const int sheetsSeen = DriveSheetsUntilTheChildEnds(child, [&](HWND sheet) {
             titles = TabTitlesOf(sheet, child.ProcessId());
             HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-            for (int id = IDC_COLOUR_RED; id <= IDC_COLOUR_BLUE; ++id) {
-                if (IsDlgButtonChecked(page, id) == BST_CHECKED)
-                    shownId = id;
+            HWND colours = GetDlgItem(page, OptionControlId(0));
+            shownEntry = SendMessageA(colours, CB_GETCURSEL, 0, 0);
+            HWND preview = nullptr;
+            PumpMessagesUntil([&] { return (preview = PreviewOnThePage(page)) != nullptr; }, windowWaitMs);
+            if (preview) {
+                shownFirst = PumpMessagesUntil([&] { return PreviewShows(preview, test.shownColour); }, 5000);
+                // The user picks the next colour of the list with the keyboard.
+                SendMessageA(colours, WM_KEYDOWN, VK_DOWN, 0);
+                SendMessageA(colours, WM_KEYUP, VK_DOWN, 0xC0000001);
+                shownNext = PumpMessagesUntil([&] { return PreviewShows(preview, test.nextColour); }, 5000);
             }
-            SendMessageA(GetDlgItem(page, test.clickedId), BM_CLICK, 0, 0);
             SendMessageA(sheet, PSM_PRESSBUTTON, test.button, 0);
         });
         EXPECT_EQ(sheetsSeen, 1);
     }
     ProcessResult result = child.Wait();
     EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, test.exitCode);
     EXPECT_TRUE(result.boxes.empty());
-    ASSERT_EQ(titles.size(), 2u) << "the General page and the example's own";
-    EXPECT_EQ(titles[1], "Colour");
-    EXPECT_EQ(shownId, test.shownId) << "the page opens first, on the stored colour";
+    EXPECT_EQ(titles, std::vector<std::string>({"General", COLOUR_FILL_PAGE_TITLE}));
+    EXPECT_EQ(shownEntry, test.shownEntry) << "the sheet opens on the options, showing the stored colour";
+    EXPECT_TRUE(shownFirst) << "the preview above the options draws the stored colour";
+    EXPECT_TRUE(shownNext) << "the preview follows the choice at once";
     EXPECT_EQ(StoredColourValue(), test.storedAfter);
 }
 

@@ -267,24 +267,13 @@ protected:
     }
     HWND Control(int id) const { return GetDlgItem(page, id); }
     // Replaces the delay text by typing, one key after another.
-    void TypeDelay(const char* keys) {
-        HWND edit = Control(IDC_DELAY);
-        SendMessageA(edit, EM_SETSEL, 0, -1);
-        for (const char* key = keys; *key; ++key) {
-            SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*key), 1);
-            PumpMessages();
-        }
-    }
+    void TypeDelay(const char* keys) { TypeInto(Control(IDC_DELAY), keys); }
     void SetDelayText(const std::string& text) {
         SetWindowTextA(Control(IDC_DELAY), text.c_str());
         PumpMessages();
     }
     // One press of the down arrow on a closed drop-down list picks the next entry.
-    void NextEntry(int id) {
-        SendMessageA(Control(id), WM_KEYDOWN, VK_DOWN, 0);
-        SendMessageA(Control(id), WM_KEYUP, VK_DOWN, 0xC0000001);
-        PumpMessages();
-    }
+    void NextEntry(int id) { PickNextEntry(Control(id)); }
     std::string Text(int id) const {
         char text[300] = {};
         GetWindowTextA(Control(id), text, sizeof text);

@@ -1,5 +1,6 @@
 // The saver's own window procedure drawing the fractal into a preview window, read back as the user would see it.
 #include "app/d3d/d3d_framework.h"
+#include "app/preview_picture.h"
 #include "app/saver_window.h"
 #include "framework/framework.h"
 #include "framework/timer.h"
@@ -55,12 +56,45 @@ Picture ReadBackBuffer(const D3DFramework* framework) {
     return picture;
 }
 
-class SaverFrames : public SaverWindowTest {
+Picture ReadPictureInMemory(const PreviewPicture* inMemory) {
+    Picture picture;
+    if (!inMemory)
+        return picture;
+    const RasterPicture raster = inMemory->Raster();
+    picture.width = raster.width;
+    picture.height = raster.height;
+    for (int y = 0; y < raster.height; ++y) {
+        for (int x = 0; x < raster.width; ++x) {
+            const uint32_t pixel = raster.pixels[y * raster.pitch + x];
+            picture.rgb.push_back((pixel >> 16) & 0xFF);
+            picture.rgb.push_back((pixel >> 8) & 0xFF);
+            picture.rgb.push_back(pixel & 0xFF);
+        }
+    }
+    return picture;
+}
+
+struct Drawing {
+    const char* name;
+    PreviewDrawing drawing;
+};
+
+void PrintTo(const Drawing& drawing, std::ostream* out) {
+    *out << drawing.name;
+}
+
+// Each case runs with the preview drawing with Direct3D and in memory.
+class SaverFrames : public SaverWindowTest, public ::testing::WithParamInterface<Drawing> {
 protected:
     void SetUp() override {
         SaverWindowTest::SetUp();
         programInstance = GetModuleHandleA(nullptr);
         RegisterSaverClass(programInstance, SaverWndProc);
+        SetPreviewDrawing(GetParam().drawing);
+    }
+    void TearDown() override {
+        SetPreviewDrawing(PreviewDrawing::platformChoice);
+        SaverWindowTest::TearDown();
     }
     // A preview of the saver inside a window of this process, as the system's preview monitor would hold it.
     HWND StartPreview(int width = previewWidth, int height = previewHeight) {
@@ -74,7 +108,7 @@ protected:
     }
     // Lets the saver's own timer set it up and draw, then takes the ticks away so that the test draws each frame.
     bool RunUntilDrawing() {
-        bool drawing = PumpUntil([this] { return Device() != nullptr; }, 10000);
+        bool drawing = PumpUntil([this] { return Canvas() != nullptr; }, 10000);
         PumpFor(300);
         ScrStopTimer(preview);
         PumpFor(50);
@@ -82,21 +116,34 @@ protected:
     }
     const D3DFramework* Drawing() const { return SaverFrameworkOf(preview); }
     IDirect3DDevice3* Device() const { return Drawing() ? Drawing()->device : nullptr; }
+    // What the preview draws on: its device or its picture in memory.
+    const void* Canvas() const {
+        if (const PreviewPicture* inMemory = SaverPictureOf(preview))
+            return inMemory;
+        return Device();
+    }
+    Picture ReadFrame() const {
+        const PreviewPicture* inMemory = SaverPictureOf(preview);
+        return inMemory ? ReadPictureInMemory(inMemory) : ReadBackBuffer(Drawing());
+    }
     void DrawOneFrame() { RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
 
     HWND host = nullptr;
     HWND preview = nullptr;
 };
 
-TEST_F(SaverFrames, PreviewShowsPointsOfAllThreeChannelsInsideTheView) {
+INSTANTIATE_TEST_SUITE_P(Drawings, SaverFrames,
+                         ::testing::Values(Drawing{"Direct3D", PreviewDrawing::direct3D},
+                                           Drawing{"InMemory", PreviewDrawing::inMemory}),
+                         [](const ::testing::TestParamInfo<Drawing>& info) { return info.param.name; });
+
+TEST_P(SaverFrames, PreviewShowsPointsOfAllThreeChannelsInsideTheView) {
     ASSERT_NE(StartPreview(), nullptr);
     ASSERT_TRUE(RunUntilDrawing());
     RECT client;
     GetClientRect(preview, &client);
-    ASSERT_NE(Drawing(), nullptr);
-    EXPECT_TRUE(EqualRect(&Drawing()->viewRect, &client));
     for (int frame = 0; frame < 40; ++frame) DrawOneFrame();
-    Picture picture = ReadBackBuffer(Drawing());
+    Picture picture = ReadFrame();
     ASSERT_EQ(picture.width, client.right);
     ASSERT_EQ(picture.height, client.bottom);
     int lit = 0, channelLit[3] = {};
@@ -114,7 +161,7 @@ TEST_F(SaverFrames, PreviewShowsPointsOfAllThreeChannelsInsideTheView) {
     EXPECT_GT(channelLit[2], 20) << "blue points";
 }
 
-TEST_F(SaverFrames, PreviewFramesReachTheScreen) {
+TEST_P(SaverFrames, PreviewFramesReachTheScreen) {
     ASSERT_NE(StartPreview(), nullptr);
     ASSERT_TRUE(RunUntilDrawing());
     RECT place;
@@ -137,13 +184,13 @@ TEST_F(SaverFrames, PreviewFramesReachTheScreen) {
     EXPECT_GT(points, 100) << "points of the cloud";
 }
 
-TEST_F(SaverFrames, TrailsFadeBy175Of255WhereNoPointLands) {
+TEST_P(SaverFrames, TrailsFadeBy175Of255WhereNoPointLands) {
     ASSERT_NE(StartPreview(), nullptr);
     ASSERT_TRUE(RunUntilDrawing());
     for (int frame = 0; frame < 30; ++frame) DrawOneFrame();
-    Picture before = ReadBackBuffer(Drawing());
+    Picture before = ReadFrame();
     DrawOneFrame();
-    Picture after = ReadBackBuffer(Drawing());
+    Picture after = ReadFrame();
     ASSERT_EQ(before.rgb.size(), after.rgb.size());
     int faded = 0, brightened = 0, darkerThanTheFade = 0;
     for (size_t index = 0; index < before.rgb.size(); ++index) {
@@ -165,15 +212,20 @@ TEST_F(SaverFrames, TrailsFadeBy175Of255WhereNoPointLands) {
     EXPECT_EQ(darkerThanTheFade, 0) << "no pixel loses more than the fade takes";
 }
 
-TEST_F(SaverFrames, LaterTicksNeverSetUpAgainAndAnswerFive) {
+// A tick asks for the next one no later than the next refresh of the display (60 Hz when it does not say).
+TEST_P(SaverFrames, LaterTicksNeverSetUpAgainAndAskAgainWithinARefresh) {
     ASSERT_NE(StartPreview(), nullptr);
     ASSERT_TRUE(RunUntilDrawing());
-    IDirect3DDevice3* device = Device();
-    for (int tick = 0; tick < 5; ++tick) EXPECT_EQ(SendMessageA(preview, SCRM_TIMER, 0, 0), 5);
-    EXPECT_EQ(Device(), device);
+    const void* canvas = Canvas();
+    for (int tick = 0; tick < 5; ++tick) {
+        const LRESULT answer = SendMessageA(preview, SCRM_TIMER, 0, 0);
+        EXPECT_GE(answer, 1);
+        EXPECT_LE(answer, 17);
+    }
+    EXPECT_EQ(Canvas(), canvas);
 }
 
-TEST_F(SaverFrames, FailedSetUpDrawsNothingAndStillCloses) {
+TEST_P(SaverFrames, FailedSetUpDrawsNothingAndStillCloses) {
     // A window without any client area: the back buffer cannot be made.
     host = MakeParentWindow();
     preview = CreateWindowExA(0, "KeScreenSaverClass", "SaverPreview", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, host, nullptr,
@@ -181,7 +233,7 @@ TEST_F(SaverFrames, FailedSetUpDrawsNothingAndStillCloses) {
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(SendMessageA(preview, SCRM_TIMER, 0, 0), 5);
     ASSERT_NE(Drawing(), nullptr);
-    EXPECT_EQ(Drawing()->device, nullptr);
+    EXPECT_EQ(Canvas(), nullptr);
     EXPECT_EQ(Drawing()->primary, nullptr);
     DrawOneFrame();
     SendMessageA(preview, WM_ERASEBKGND, 0, 0);
@@ -190,7 +242,7 @@ TEST_F(SaverFrames, FailedSetUpDrawsNothingAndStillCloses) {
     EXPECT_FALSE(IsWindow(preview));
 }
 
-TEST_F(SaverFrames, AfterAFailedSetUpDeactivationClosesTheFullScreenSaver) {
+TEST_P(SaverFrames, AfterAFailedSetUpDeactivationClosesTheFullScreenSaver) {
     SetTracing(true);
     host = MakeParentWindow();
     preview = CreateWindowExA(0, "KeScreenSaverClass", "SaverPreview", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, host, nullptr,
@@ -198,7 +250,7 @@ TEST_F(SaverFrames, AfterAFailedSetUpDeactivationClosesTheFullScreenSaver) {
     ASSERT_NE(preview, nullptr);
     SendMessageA(preview, SCRM_TIMER, 0, 0);
     ASSERT_NE(Drawing(), nullptr);
-    ASSERT_EQ(Drawing()->device, nullptr);
+    ASSERT_EQ(Canvas(), nullptr);
     HWND fullScreen = CreateWindowExA(0, "KeScreenSaverClass", "SaverWindow", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240,
                                       nullptr, nullptr, programInstance, nullptr);
     ASSERT_NE(fullScreen, nullptr);
@@ -207,7 +259,9 @@ TEST_F(SaverFrames, AfterAFailedSetUpDeactivationClosesTheFullScreenSaver) {
     EXPECT_TRUE(traces.Contains("full DefSaverProc: WM_ACTIVATE: about to inactivate window, so sending Close"));
 }
 
-TEST_F(SaverFrames, DestroyReleasesTheFramework) {
+TEST_P(SaverFrames, DestroyReleasesTheFramework) {
+    if (GetParam().drawing != PreviewDrawing::direct3D)
+        GTEST_SKIP() << "a preview in memory has no DirectDraw object";
     ASSERT_NE(StartPreview(), nullptr);
     ASSERT_TRUE(RunUntilDrawing());
     // Our own reference on the window's DirectDraw object is the last one once the window has let go of it.

@@ -1,6 +1,7 @@
 // Several windows of the fractal saver in one process: each previewing monitor of a program's dialog sets up and
-// draws with its own device, however often the dialog is opened and closed and however many are open at once.
+// draws on its own picture or device, however often the dialog is opened and closed and however many are open at once.
 #include "app/d3d/d3d_framework.h"
+#include "app/preview_picture.h"
 #include "app/saver_window.h"
 #include "framework/framework.h"
 #include "support/monitor_dialog.h"
@@ -37,7 +38,10 @@ protected:
         return StartMonitorPreview(dialog);
     }
 
-    static IDirect3DDevice3* DeviceOf(HWND preview) {
+    // What the preview draws on: its picture in memory, or its device.
+    static const void* CanvasOf(HWND preview) {
+        if (const PreviewPicture* picture = SaverPictureOf(preview))
+            return picture;
         const D3DFramework* drawing = SaverFrameworkOf(preview);
         return drawing ? drawing->device : nullptr;
     }
@@ -80,7 +84,7 @@ protected:
     void PreviewRound() {
         HWND preview = OpenPreviewingDialog(100, 100);
         ASSERT_NE(preview, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return DeviceOf(preview) != nullptr; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return CanvasOf(preview) != nullptr; }, 10000));
         PumpFor(30);
         DestroyWindow(dialogs_.back());
     }
@@ -93,7 +97,7 @@ TEST_F(ManySaverWindows, ADialogOpenedAndClosedFiftyTimesDrawsEachTime) {
         SCOPED_TRACE("round " + std::to_string(round));
         HWND preview = OpenPreviewingDialog(100, 100);
         ASSERT_NE(preview, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return DeviceOf(preview) != nullptr; }, 10000)) << "the preview sets up";
+        ASSERT_TRUE(PumpUntil([&] { return CanvasOf(preview) != nullptr; }, 10000)) << "the preview sets up";
         ASSERT_TRUE(ShowsPicture(preview));
         DestroyWindow(dialogs_.back());
         EXPECT_FALSE(IsWindow(preview));
@@ -118,17 +122,17 @@ TEST_F(ManySaverWindows, PreviewsComingAndGoingLeaveNothingBehind) {
     // reference, leave memory of their OpenGL adapters behind for the first fifty or so, and only then level off.
 }
 
-TEST_F(ManySaverWindows, TwoPreviewsAtOnceDrawWithDevicesOfTheirOwn) {
+TEST_F(ManySaverWindows, TwoPreviewsAtOnceDrawEachOnItsOwn) {
     // The second dialog opens over a preview that is already drawing, as when the user opens the display settings
     // again from a program's dialog.
     HWND left = OpenPreviewingDialog(40, 100);
     ASSERT_NE(left, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return DeviceOf(left) != nullptr; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return CanvasOf(left) != nullptr; }, 10000));
     EXPECT_TRUE(ShowsPicture(left));
     HWND right = OpenPreviewingDialog(420, 100);
     ASSERT_NE(right, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return DeviceOf(right) != nullptr; }, 10000));
-    EXPECT_NE(DeviceOf(left), DeviceOf(right));
+    ASSERT_TRUE(PumpUntil([&] { return CanvasOf(right) != nullptr; }, 10000));
+    EXPECT_NE(CanvasOf(left), CanvasOf(right));
     EXPECT_TRUE(ShowsPicture(right));
     EXPECT_TRUE(KeepsDrawing(left)) << "the first preview goes on beside the second";
 
@@ -136,7 +140,7 @@ TEST_F(ManySaverWindows, TwoPreviewsAtOnceDrawWithDevicesOfTheirOwn) {
     DestroyWindow(dialogs_.front());
     EXPECT_FALSE(IsWindow(left));
     ASSERT_TRUE(IsWindow(right));
-    EXPECT_NE(DeviceOf(right), nullptr);
+    EXPECT_NE(CanvasOf(right), nullptr);
     EXPECT_TRUE(KeepsDrawing(right));
 }
 

@@ -5,7 +5,7 @@ program="$1"
 [ -f "$program" ] || { echo "no program at $program"; exit 1; }
 table=$(i686-w64-mingw32-objdump -p "$program") || exit 1
 
-allowed_dlls="KERNEL32.dll USER32.dll GDI32.dll ADVAPI32.dll COMCTL32.dll DDRAW.dll msvcrt.dll"
+allowed_dlls="KERNEL32.dll USER32.dll GDI32.dll ADVAPI32.dll COMCTL32.dll COMDLG32.dll DDRAW.dll msvcrt.dll"
 status=0
 for dll in $(printf '%s\n' "$table" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
     case " $(echo "$allowed_dlls" | tr 'a-z' 'A-Z') " in

@@ -1,7 +1,7 @@
-// Colour Fill: a saver in the callback style. It fills its window with the colour the user picks on a page of its
-// own in the framework's configuration sheet, with a black line sweeping down over it.
+// Colour Fill: a saver in the callback style. It fills its window with the colour the user picks on the page of its
+// options in the framework's configuration sheet, with a black line sweeping down over it. The framework stores the
+// options and makes their page from the table below; the saver only reads them.
 #include <windows.h>
-#include <commctrl.h>
 
 #include "veltrix.h"
 #include "veltrix_resources.h"
@@ -10,43 +10,30 @@
 namespace {
 
 constexpr char saverClassName[] = "ColourFillSaver";
-constexpr LRESULT tickMs = 40;
 constexpr int lineStep = 4;
 
-// --- The setting, kept in the program's own key ---
+// --- The options, stored by the framework under the program's own key ---
 
-DWORD LoadColourSetting() {
-    DWORD colour = COLOUR_FILL_RED;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, COLOUR_FILL_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return colour;
-    DWORD type = 0;
-    DWORD size = sizeof colour;
-    if (RegQueryValueExA(key, COLOUR_FILL_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(&colour), &size) !=
-            ERROR_SUCCESS ||
-        type != REG_DWORD || colour > COLOUR_FILL_BLUE)
-        colour = COLOUR_FILL_RED;  // a missing or damaged value is the first colour
-    RegCloseKey(key);
-    return colour;
-}
+const ScrOption options[] = {
+    ScrChoiceOption(COLOUR_FILL_VALUE, "&Fill the screen with", COLOUR_FILL_RED, "Red\0Green\0Blue\0Custom colour\0"),
+    ScrColourOption(COLOUR_FILL_CUSTOM_VALUE, "C&ustom colour", COLOUR_FILL_CUSTOM_DEFAULT),
+    ScrNumberOption(COLOUR_FILL_STEP_VALUE, "&Milliseconds per step", 40, 10, 1000),
+};
 
-void SaveColourSetting(DWORD colour) {
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, COLOUR_FILL_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return;
-    RegSetValueExA(key, COLOUR_FILL_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&colour), sizeof colour);
-    RegCloseKey(key);
-}
-
-COLORREF ColourOf(DWORD setting) {
+COLORREF ChosenColour() {
     static const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
-    return colours[setting];
+    int32_t colour = ScrGetOption(COLOUR_FILL_VALUE);
+    if (colour == COLOUR_FILL_CUSTOM)
+        return static_cast<COLORREF>(ScrGetOption(COLOUR_FILL_CUSTOM_VALUE));
+    return colours[colour];
 }
+
+// The time between two steps of the line, for every window of the process.
+LRESULT tickMs = 40;
 
 // --- The saver window ---
 
-// What a window draws, read once when it is made: a change on the page shows from the next run on.
+// What a window draws, read when it is made and again when the user changes the options on the page.
 struct Fill {
     COLORREF colour;
     int lineY;
@@ -69,8 +56,15 @@ LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     auto* fill = reinterpret_cast<Fill*>(GetWindowLongA(window, GWL_USERDATA));
     switch (message) {
         case WM_CREATE:
-            SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG>(new Fill{ColourOf(LoadColourSetting()), 0}));
+            tickMs = ScrGetOption(COLOUR_FILL_STEP_VALUE);
+            SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG>(new Fill{ChosenColour(), 0}));
             break;
+        case SCRM_OPTIONSCHANGED:
+            // The preview on the options page follows the user's choice at once.
+            tickMs = ScrGetOption(COLOUR_FILL_STEP_VALUE);
+            if (fill)
+                fill->colour = ChosenColour();
+            return 1;
         case WM_DESTROY:
             delete fill;
             SetWindowLongA(window, GWL_USERDATA, 0);
@@ -105,56 +99,13 @@ HWND CreateSaver(int /*windowMode*/, CREATESTRUCTA* record) {
                            record->lpCreateParams);
 }
 
-// --- The configuration page ---
-
-DWORD CheckedColour(HWND page) {
-    for (DWORD colour = COLOUR_FILL_RED; colour <= COLOUR_FILL_BLUE; ++colour) {
-        if (IsDlgButtonChecked(page, IDC_COLOUR_RED + colour) == BST_CHECKED)
-            return colour;
-    }
-    return COLOUR_FILL_RED;
-}
-
-BOOL OnPageNotify(HWND page, const NMHDR* notice) {
-    if (notice->code != PSN_APPLY)
-        return FALSE;
-    SaveColourSetting(CheckedColour(page));
-    SetWindowLongA(page, DWL_MSGRESULT, PSNRET_NOERROR);
-    return TRUE;
-}
-
-INT_PTR CALLBACK ColourPageProc(HWND page, UINT message, WPARAM /*wParam*/, LPARAM lParam) {
-    switch (message) {
-        case WM_INITDIALOG:
-            CheckRadioButton(page, IDC_COLOUR_RED, IDC_COLOUR_BLUE, IDC_COLOUR_RED + LoadColourSetting());
-            return TRUE;
-        case WM_NOTIFY:
-            return OnPageNotify(page, reinterpret_cast<const NMHDR*>(lParam));
-        default:
-            return FALSE;
-    }
-}
-
-// The framework hands over its sheet with the General page alone. The page records are read by their size, so ours
-// is given the size the framework gives its own.
-int RunSheet(HWND /*hostDialog*/, PROPSHEETHEADERA* header, int /*activeConfig*/) {
-    PROPSHEETPAGEA_V1 pages[2] = {};
-    pages[0] = *reinterpret_cast<const PROPSHEETPAGEA_V1*>(header->ppsp);
-    pages[1].dwSize = PROPSHEETPAGEA_V1_SIZE;
-    pages[1].hInstance = header->hInstance;  // the program's module, which holds dialog 2003
-    pages[1].pszTemplate = MAKEINTRESOURCEA(VELTRIX_IDD_CONFIG_PAGE);
-    pages[1].pfnDlgProc = ColourPageProc;
-    header->ppsp = reinterpret_cast<LPCPROPSHEETPAGEA>(pages);
-    header->nPages = 2;
-    header->nStartPage = 1;
-    // The pages live in this frame, so the sheet is run here rather than left to the framework.
-    return static_cast<int>(PropertySheetA(header));
-}
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*showState*/) {
     RegisterSaverClass(instance);
-    // No About or password callback: the framework's own About box and password change.
-    return ScrExecuteCallbacks(instance, CreateSaver, RunSheet, nullptr, nullptr);
+    // The options get their page beside the General page, with the saver previewed above them.
+    ScrSetOptions(COLOUR_FILL_KEY, COLOUR_FILL_PAGE_TITLE, options, sizeof options / sizeof options[0],
+                  SCR_OPTIONS_PREVIEW);
+    // No configuration, About or password callback: the framework's own sheet, About box and password change.
+    return ScrExecuteCallbacks(instance, CreateSaver, nullptr, nullptr, nullptr);
 }

@@ -2,16 +2,21 @@
 #ifndef COLOUR_FILL_H
 #define COLOUR_FILL_H
 
-// The program's own settings, under HKEY_CURRENT_USER: "Colour" is a DWORD, one of the COLOUR_FILL_ values.
+// The program's own settings, under HKEY_CURRENT_USER, each a DWORD that the framework stores for it.
 #define COLOUR_FILL_KEY "Software\\Veltrix Examples\\Colour Fill"
+// The colour the screen is filled with: one of the COLOUR_FILL_ choices below.
 #define COLOUR_FILL_VALUE "Colour"
 #define COLOUR_FILL_RED 0
 #define COLOUR_FILL_GREEN 1
 #define COLOUR_FILL_BLUE 2
+#define COLOUR_FILL_CUSTOM 3
+// The colour of the choice COLOUR_FILL_CUSTOM, 0x00BBGGRR.
+#define COLOUR_FILL_CUSTOM_VALUE "Custom Colour"
+#define COLOUR_FILL_CUSTOM_DEFAULT 0x0080FF
+// The milliseconds between two steps of the sweeping line.
+#define COLOUR_FILL_STEP_VALUE "Step Time"
 
-// The radio buttons of the page, one per colour in the order of the values above.
-#define IDC_COLOUR_RED 101
-#define IDC_COLOUR_GREEN 102
-#define IDC_COLOUR_BLUE 103
+// The title of the page of the options on the configuration sheet.
+#define COLOUR_FILL_PAGE_TITLE "Colour"
 
 #endif  // COLOUR_FILL_H

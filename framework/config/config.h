@@ -31,6 +31,8 @@ void ForwardToPreviews(HWND window, const SettingsNotice* notice);
 // --- The General page (general_page.cpp) ---
 
 INT_PTR CALLBACK GeneralDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// Tells the user, over the sheet, that a change could not be stored (a page does so once per sheet).
+void ShowSettingsNotSaved(HWND sheet);
 
 // --- The hot-corner agents (agents.cpp) ---
 

@@ -3,6 +3,7 @@
 // About item is hooked into its system menu, and routes the General page's notices to the running saver and to
 // previews inside monitor controls.
 #include "framework/config/config.h"
+#include "framework/config/options_page.h"
 
 #include "framework/framework.h"
 #include "framework/framework_init.h"
@@ -123,15 +124,18 @@ BOOL OnHostInitDialog(HWND host, ConfigHostParam* param) {
     {
         HostIcons icons(host);
         SaverSettings settings;
-        PROPSHEETPAGEA_V1 pages[2] = {};
+        OptionsPage options;
+        // The General page, the page of the declared options, and room for the program's own.
+        PROPSHEETPAGEA_V1 pages[3] = {};
         FillGeneralPage(&pages[0], &settings);
         PROPSHEETHEADERA header;
         FillHeader(&header, host, icons.ForSheet(), caption, pages);
+        options.AddTo(&header);
         TraceLine("Veltrix: DoConfigDialog: about to ExecuteUserDialog");
         result = saverHooks.runConfigSheet ? saverHooks.runConfigSheet(host, &header) : RunConfigSheet(host, &header);
         TraceLine("Veltrix: DoConfigDialog: completed ExecuteUserDialog... cleaning up");
         // An OK over settings that could not be stored is no success: the caller gets the failure result.
-        if (settings.writeFailed && result > 0)
+        if ((settings.writeFailed || options.WriteFailed()) && result > 0)
             result = sheetFailedResult;
     }
     HWND parent = GetParent(host);
@@ -232,8 +236,8 @@ INT_PTR CALLBACK ConfigHostDlgProc(HWND host, UINT message, WPARAM /*wParam*/, L
 
 int RunConfigSheet(HWND /*host*/, PROPSHEETHEADERA* header) {
     if (configPageProc) {
-        FillProgramPage(&SheetPages(header)[1]);
-        header->nPages = 2;
+        FillProgramPage(&SheetPages(header)[header->nPages]);
+        ++header->nPages;
         header->nStartPage = 1;
     }
     return static_cast<int>(PropertySheetA(header));

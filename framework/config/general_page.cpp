@@ -258,13 +258,7 @@ void NoteWriteFailure(SaverSettings* settings, HWND page, LONG status) {
     if (status == ERROR_SUCCESS || settings->writeFailed)
         return;
     settings->writeFailed = 1;
-    char text[stringBufferSize];
-    char caption[stringBufferSize];
-    if (LoadFrameworkString(IDS_SETTINGS_NOT_SAVED, text) <= 0)
-        lstrcpynA(text, "Your screen saver settings could not be saved.", sizeof text);
-    if (LoadFrameworkString(IDS_SHEET_CAPTION, caption) <= 0)
-        caption[0] = '\0';
-    MessageBoxA(GetParent(page), text, caption, MB_OK | MB_ICONWARNING);
+    ShowSettingsNotSaved(GetParent(page));
 }
 
 // Writes the changed values, keeping first what they replace so that Cancel can put it back.
@@ -400,6 +394,16 @@ INT_PTR OnContextMenu(HWND clicked) {
 }
 
 }  // namespace
+
+void ShowSettingsNotSaved(HWND sheet) {
+    char text[stringBufferSize];
+    char caption[stringBufferSize];
+    if (LoadFrameworkString(IDS_SETTINGS_NOT_SAVED, text) <= 0)
+        lstrcpynA(text, "Your screen saver settings could not be saved.", sizeof text);
+    if (LoadFrameworkString(IDS_SHEET_CAPTION, caption) <= 0)
+        caption[0] = '\0';
+    MessageBoxA(sheet, text, caption, MB_OK | MB_ICONWARNING);
+}
 
 INT_PTR CALLBACK GeneralDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

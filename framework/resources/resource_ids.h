@@ -74,6 +74,7 @@
 #define IDD_CONFIG_HOST 3600
 #define IDD_GENERAL_PAGE 3601
 #define IDD_ABOUT 3602
+#define IDD_OPTIONS_PAGE 3608  // the page of a saver's declared options; its controls are made from the table
 
 // Dialogs a program may add of its own; the framework looks for them.
 #define IDD_PROGRAM_PAGE VELTRIX_IDD_CONFIG_PAGE

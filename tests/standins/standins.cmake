@@ -5,6 +5,9 @@ set(VELTRIX_STANDINS standin_mpr standin_password)
 # A program of our own that hosts the saver's preview in its window and can end without closing it.
 veltrix_standin_program(standin_preview_host preview_host ${CMAKE_CURRENT_LIST_DIR}/preview_host.cpp)
 list(APPEND VELTRIX_STANDINS standin_preview_host)
+# The system's screen-saver page as another program: a monitor child for a /p preview and an edit box beside it.
+veltrix_standin_program(standin_page_host page_host ${CMAKE_CURRENT_LIST_DIR}/page_host.cpp)
+list(APPEND VELTRIX_STANDINS standin_page_host)
 # The two hot-corner agents, one source built under each library's name.
 veltrix_standin(standin_sage_agent ${CMAKE_CURRENT_LIST_DIR}/agent.cpp Sage .DLL ${CMAKE_CURRENT_LIST_DIR}/standin_log.cpp)
 target_compile_definitions(standin_sage_agent PRIVATE AGENT_NAME="Sage.DLL" AGENT_ANSWER_SETTING="VELTRIX_SAGE_ANSWER")

@@ -1,5 +1,6 @@
 #include "support/config_sheet.h"
 
+#include <commctrl.h>
 #include <prsht.h>
 
 #include "support/process_list.h"
@@ -109,6 +110,22 @@ HWND WaitForOwnedWindow(HWND owner, const char* title, DWORD timeoutMs) {
     return WaitFor([&] { return FindShown(processId, owner, title); }, timeoutMs);
 }
 
+std::vector<std::string> TabTitles(HWND sheet) {
+    HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    std::vector<std::string> titles;
+    int count = static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[100] = "";
+        TCITEMA item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(tabs, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+        titles.push_back(text);
+    }
+    return titles;
+}
+
 bool CancelConfigSheet(HWND sheet, DWORD timeoutMs) {
     PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     if (GoneWithin(sheet, timeoutMs))
@@ -141,6 +158,20 @@ void SheetDriver::Run() {
         CancelConfigSheet(sheet, 5000);
     }
     finished_ = true;
+}
+
+void TypeInto(HWND edit, const char* keys) {
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    for (const char* key = keys; *key; ++key) {
+        SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*key), 1);
+        PumpQueuedMessages();
+    }
+}
+
+void PickNextEntry(HWND list) {
+    SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageA(list, WM_KEYUP, VK_DOWN, 0xC0000001);
+    PumpQueuedMessages();
 }
 
 int DriveSheetsUntilTheChildEnds(const ChildProcess& child, SheetDriver::Action action) {

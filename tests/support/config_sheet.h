@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 constexpr char configSheetTitle[] = "Screen Saver Properties";
 
@@ -15,6 +16,8 @@ HWND FindConfigSheet(DWORD processId, const char* title = configSheetTitle);
 HWND WaitForConfigSheet(DWORD processId, DWORD timeoutMs, const char* title = configSheetTitle);
 // A shown top-level window of the process owned by the owner, with that title, once it is there; or null.
 HWND WaitForOwnedWindow(HWND owner, const char* title, DWORD timeoutMs);
+// The titles of the tabs of a sheet of this process, in order.
+std::vector<std::string> TabTitles(HWND sheet);
 // Presses the sheet's Cancel button and waits until the sheet is gone; closes it harder if Cancel did not.
 bool CancelConfigSheet(HWND sheet, DWORD timeoutMs);
 
@@ -55,6 +58,12 @@ private:
     std::atomic<bool> finished_{false};
     std::thread thread_;
 };
+
+// Replaces the text of an edit box of this thread by typing, one key after another, running the thread's messages
+// after each key.
+void TypeInto(HWND edit, const char* keys);
+// One press of the down arrow on a closed drop-down list of this thread, which picks the next entry.
+void PickNextEntry(HWND list);
 
 class ChildProcess;
 

@@ -10,10 +10,20 @@ void PressKey(WORD key) {
 }
 
 void ClickLeft() {
+    ClickButton(MOUSEEVENTF_LEFTDOWN);
+}
+
+void ClickButton(DWORD pressFlag) {
     INPUT inputs[2] = {};
     inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[0].mi.dwFlags = pressFlag;
     inputs[1] = inputs[0];
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    // Each button's release flag is the one after its press flag.
+    inputs[1].mi.dwFlags = pressFlag << 1;
     SendInput(2, inputs, sizeof(INPUT));
+}
+
+void ClickInMiddleOf(const RECT& place, DWORD pressFlag) {
+    SetCursorPos((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    ClickButton(pressFlag);
 }

@@ -7,3 +7,8 @@
 void PressKey(WORD key);
 // Presses and releases the left mouse button where the pointer is.
 void ClickLeft();
+// Presses and releases a mouse button where the pointer is: its press flag (MOUSEEVENTF_LEFTDOWN, _RIGHTDOWN or
+// _MIDDLEDOWN) names it.
+void ClickButton(DWORD pressFlag);
+// Moves the pointer to the middle of a screen rectangle and clicks the button there.
+void ClickInMiddleOf(const RECT& place, DWORD pressFlag);
