@@ -2,10 +2,11 @@
 // with /s, which runs the real saver window (the fractal) with a password that is always refused, so that each
 // loss of the front asks and the saver stays; then takes the front from it with a window of its own N times
 // (default 200), each time waiting until the saver has it back. It prints the saver process's kernel handles after
-// the set-up and after the losses, by object type, and exits with 1 when they grew by more than 1 per 10 losses.
+// the set-up and after the losses, by object type; then the same count for as many display-mode changes to the
+// saver's mode and back made by this program alone, as the system makes them at each loss and return (Wine leaks
+// registry keys there), and exits with 1 when the saver grew by more than that and 1 per 10 losses.
 // Usage: front_loss_bench [losses]. It sets "ScreenSaveUsePassword" and "Password Delay" for the run and puts them
-// back afterwards. front_loss_bench --mode-changes [pairs]: the same count for a program that only changes the
-// display mode to the saver's and back, as Wine does at each loss of the front and each return.
+// back afterwards. front_loss_bench --mode-changes [pairs]: the mode changes alone (exit code 1 when they leak).
 #include <windows.h>
 
 #include <winternl.h>
@@ -99,6 +100,30 @@ void PrintHandles(HANDLE process, const char* when, DWORD total, const std::map<
     printf("\n");
 }
 
+// The comparison: what the display-mode changes alone cost, with none of our code. Under Wine each loss of the
+// front puts the desktop's mode back and taking the front again sets the saver's. Answers the growth.
+long ModeChangeGrowth(int pairs) {
+    std::map<int, HandlesOfType> before, after;
+    const DWORD handlesBefore = CountHandlesInSystemList(GetCurrentProcessId(), &before);
+    DEVMODEA saverMode = {};
+    saverMode.dmSize = sizeof saverMode;
+    saverMode.dmPelsWidth = 640;
+    saverMode.dmPelsHeight = 480;
+    saverMode.dmBitsPerPel = 16;
+    saverMode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+    for (int pair = 0; pair < pairs; ++pair) {
+        ChangeDisplaySettingsExA(nullptr, &saverMode, nullptr, CDS_FULLSCREEN, nullptr);
+        ChangeDisplaySettingsExA(nullptr, nullptr, nullptr, 0, nullptr);
+    }
+    const DWORD handlesAfter = CountHandlesInSystemList(GetCurrentProcessId(), &after);
+    printf("%d pairs of display-mode changes by this program alone\n", pairs);
+    PrintHandles(GetCurrentProcess(), "before", handlesBefore, before);
+    PrintHandles(GetCurrentProcess(), "after", handlesAfter, after);
+    const long growth = static_cast<long>(handlesAfter) - static_cast<long>(handlesBefore);
+    printf("difference: %+ld handles\n", growth);
+    return growth;
+}
+
 int RunBench(int losses) {
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, sizeof self);
@@ -139,31 +164,11 @@ int RunBench(int losses) {
     CloseHandle(saver.hProcess);
     CloseHandle(saver.hThread);
     DestroyWindow(thief);
-    const bool grew = static_cast<long>(handlesAfter) - static_cast<long>(handlesBefore) > losses / 10;
-    return grew || !stillRunning ? 1 : 0;
-}
-
-// The comparison: what the display-mode changes alone cost, with none of our code. Under Wine each loss of the
-// front puts the desktop's mode back and taking the front again sets the saver's.
-int RunModeChanges(int pairs) {
-    std::map<int, HandlesOfType> before, after;
-    const DWORD handlesBefore = CountHandlesInSystemList(GetCurrentProcessId(), &before);
-    DEVMODEA saverMode = {};
-    saverMode.dmSize = sizeof saverMode;
-    saverMode.dmPelsWidth = 640;
-    saverMode.dmPelsHeight = 480;
-    saverMode.dmBitsPerPel = 16;
-    saverMode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
-    for (int pair = 0; pair < pairs; ++pair) {
-        ChangeDisplaySettingsExA(nullptr, &saverMode, nullptr, CDS_FULLSCREEN, nullptr);
-        ChangeDisplaySettingsExA(nullptr, nullptr, nullptr, 0, nullptr);
-    }
-    const DWORD handlesAfter = CountHandlesInSystemList(GetCurrentProcessId(), &after);
-    printf("%d pairs of display-mode changes by this program alone\n", pairs);
-    PrintHandles(GetCurrentProcess(), "before", handlesBefore, before);
-    PrintHandles(GetCurrentProcess(), "after", handlesAfter, after);
-    printf("difference: %+ld handles\n", static_cast<long>(handlesAfter) - static_cast<long>(handlesBefore));
-    return 0;
+    // What the system's own mode changes leak is not the saver's.
+    const long systemGrowth = ModeChangeGrowth(losses);
+    const long saverGrowth = static_cast<long>(handlesAfter) - static_cast<long>(handlesBefore);
+    printf("the saver's own: %+ld handles\n", saverGrowth - systemGrowth);
+    return saverGrowth - systemGrowth > losses / 10 || !stillRunning ? 1 : 0;
 }
 
 }  // namespace
@@ -173,7 +178,7 @@ int main(int argc, char** argv) {
         return ScrExecuteWndProc(GetModuleHandleA(nullptr), RefusingSaverProc, nullptr, nullptr, 0);
     }
     if (argc > 1 && lstrcmpA(argv[1], "--mode-changes") == 0)
-        return RunModeChanges(argc > 2 ? atoi(argv[2]) : 200);
+        return ModeChangeGrowth(argc > 2 ? atoi(argv[2]) : 200) > 0 ? 1 : 0;
     const int losses = argc > 1 ? atoi(argv[1]) : 200;
     SavedValue usePassword{desktopKey, "ScreenSaveUsePassword"};
     SavedValue delay{saversKey, "Password Delay"};
