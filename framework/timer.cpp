@@ -115,15 +115,26 @@ void EndForVanishedWindow(const TickedWindow& ticked) {
     }
 }
 
+// Only a stop sends the WM_QUIT that ends the thread, and it clears active first. Any program can post a WM_QUIT to
+// any thread: taken while the window still holds the record, it would end the ticks of a running saver and free the
+// record under the window, which uses it at the next stop.
+bool IsStopsQuit(TimerRecord* record) {
+    if (!IsActive(record))
+        return true;
+    TraceLine("Thread: a WM_QUIT while ticks are still wanted is no stop of ours, so ignoring it");
+    return false;
+}
+
 // Asks for ticks until they are no longer wanted. Answers true when the stop's WM_QUIT is still to come, false when
 // the thread is to end at once: the WM_QUIT has come already, or the window has gone.
 bool TickUntilStopped(TimerRecord* record, const TickedWindow& ticked) {
     MSG message;
     for (;;) {
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT)
+            if (message.message == WM_QUIT && IsStopsQuit(record))
                 return false;
-            ReportThreadMessage(message);
+            if (message.message != WM_QUIT)
+                ReportThreadMessage(message);
         }
         if (!IsActive(record))
             return true;
@@ -147,9 +158,15 @@ bool TickUntilStopped(TimerRecord* record, const TickedWindow& ticked) {
 
 // Once ticks are no longer wanted the only thing left is the WM_QUIT of the stop; wait for it without spending the
 // processor.
-void WaitForQuit() {
+void WaitForQuit(TimerRecord* record) {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) ReportThreadMessage(message);
+    for (;;) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got < 0 || (got == 0 && IsStopsQuit(record)))
+            return;
+        if (got > 0)
+            ReportThreadMessage(message);
+    }
 }
 
 }  // namespace
@@ -159,7 +176,7 @@ DWORD WINAPI TimerThread(void* parameter) {
     const TickedWindow ticked = TickedWindowOf(record->window);
     MakeMessageQueue(record);
     if (TickUntilStopped(record, ticked))
-        WaitForQuit();
+        WaitForQuit(record);
     TraceLine("Thread coming to an end. Deleting threaddata");
     FreeTimerRecord(record);
     return 0;

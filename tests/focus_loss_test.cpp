@@ -1,6 +1,10 @@
 // A full-screen saver locked with a password: when another program's window takes the front from it, the user is
 // asked once, and a refused password leaves the saver as it was, covering the desktop and taking the keyboard. The
 // same holds when the password provider faults, or when the lock is set in forms other than the usual ones.
+#include <windows.h>
+
+#include <tlhelp32.h>
+
 #include <string>
 
 #include "framework/veltrix.h"
@@ -387,6 +391,21 @@ void Send(HWND saver, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 constexpr char foreignMessage[] = "Veltrix: a framework message from outside the framework, so ignoring it";
+// Every thread of the saver's process but its window's: the timer thread among them.
+void PostQuitToOtherThreads(HWND saver) {
+    DWORD process = 0;
+    const DWORD windowThread = GetWindowThreadProcessId(saver, &process);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID == process && entry.th32ThreadID != windowThread)
+            PostThreadMessageA(entry.th32ThreadID, WM_QUIT, 0, 0);
+    }
+    CloseHandle(snapshot);
+}
+
+constexpr char ignoredTimerQuit[] = "Thread: a WM_QUIT while ticks are still wanted is no stop of ours, so ignoring it";
 constexpr char ignoredQuit[] = "WM_QUIT: the saver is still there and needs its password, so ignoring it";
 constexpr char ignoredDestroy[] = "WM_DESTROY: posted, not sent by DestroyWindow, so ignoring it";
 
@@ -395,6 +414,8 @@ const Intrusion intrusions[] = {
      [](HWND saver, HWND) { PostThreadMessageA(GetWindowThreadProcessId(saver, nullptr), WM_QUIT, 0, 0); },
      ignoredQuit},
     {"QuitPostedToTheWindow", [](HWND saver, HWND) { PostMessageA(saver, WM_QUIT, 0, 0); }, ignoredQuit},
+    // The timer thread ended: the saver's picture stood still, and its window kept a freed record.
+    {"QuitPostedToItsOtherThreads", [](HWND saver, HWND) { PostQuitToOtherThreads(saver); }, ignoredTimerQuit},
     {"DestroyPosted", [](HWND saver, HWND) { PostMessageA(saver, WM_DESTROY, 0, 0); }, ignoredDestroy},
     {"DestroySent", [](HWND saver, HWND) { Send(saver, WM_DESTROY, 0, 0); }, nullptr},
     // An owner makes GetParent answer it: a saver that asked GetParent for its kind closed as a preview does.
