@@ -44,14 +44,6 @@ void TraceFrom(HWND window, const char* text) {
     TraceLineFrom(TracePrefix(window), text);
 }
 
-// One loss of focus brings WM_ACTIVATE, WM_ACTIVATEAPP and WM_NCACTIVATE at once, and input can come with it: a
-// close that is already on its way is not posted again, so that the user is asked for the password once.
-void RequestClose(HWND window) {
-    if (closePending)
-        return;
-    closePending = PostMessageA(window, WM_CLOSE, 0, 0) ? 1 : 0;
-}
-
 // Closes the saver unless a dialog is open over it, in which case the given text is traced instead.
 void CloseUnlessDialog(HWND window, const char* ignoredText, const char* closingText, bool prefixed = true) {
     if (dialogActive) {
@@ -59,7 +51,7 @@ void CloseUnlessDialog(HWND window, const char* ignoredText, const char* closing
         return;
     }
     prefixed ? TraceFrom(window, closingText) : TraceLine(closingText);
-    RequestClose(window);
+    PostCloseOnce(window);
 }
 
 void TakeSettings(UINT32 delay, INT32 threshold, INT32 activeConfig) {
@@ -91,7 +83,7 @@ LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
     GetCursorPos(&savedCursorPos);
     startTick = GetTickCount();
     dialogActive = 0;
-    closePending = 0;
+    InterlockedExchange(&closePending, 0);
     TakeCreateParam(window, creation);
     CreateTimerSlot(window);
     GuardFrameworkMessages(window);
@@ -122,7 +114,7 @@ void OnClose(HWND window) {
         DestroyWindow(window);
         return;
     }
-    closePending = 0;
+    InterlockedExchange(&closePending, 0);
     if (dialogActive) {
         TraceFrom(window, "WM_CLOSE: active dialog, so ignoring close request");
         return;
@@ -239,7 +231,7 @@ void OnKeyOrRightButton(HWND window, UINT message, WPARAM wParam) {
     }
     if (!currentPrefs.allowActiveConfig || !activeConfigOn) {
         TraceLine("WM_ACTIVE: but it's not enabled, so sending close");
-        RequestClose(window);
+        PostCloseOnce(window);
         return;
     }
     RunActiveConfig(window);

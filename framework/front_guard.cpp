@@ -1,6 +1,7 @@
 // The thread that keeps the front for the full-screen saver.
 #include "framework/front_guard.h"
 
+#include "framework/saver_state.h"
 #include "framework/screen_hold.h"
 #include "framework/trace.h"
 
@@ -35,10 +36,15 @@ DWORD WINAPI WatchTheFront(void* parameter) {
         HWND front = GetForegroundWindow();
         if (guardPaused || !front || IsWindowOfThisProcess(front) || !IsWindowVisible(watched->saverWindow))
             continue;
-        if (front != toldOf)
+        const bool newLoss = front != toldOf;
+        if (newLoss)
             TraceLine("full DefSaverProc: another program took the front, so the guard takes it back");
         toldOf = front;
         SetForegroundWindow(GetLastActivePopup(watched->saverWindow));
+        // The loss counts as the saver's deactivation would, which its own thread may now never see: it closes, with
+        // the password if one is needed. A dialog over the saver (the provider's prompt) takes no close.
+        if (newLoss && !dialogActive)
+            PostCloseOnce(watched->saverWindow);
     }
     return 0;
 }

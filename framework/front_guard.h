@@ -4,7 +4,8 @@
 // reading its messages leaves the front to whichever program takes it. So a thread of its own watches the front for
 // the whole full-screen run and gives it back to the saver (or to the provider's prompt, a window of this process)
 // as soon as another program has it. The system then queues the keys for the saver's thread, whatever that thread
-// is doing.
+// is doing. The loss still counts as a deactivation: the saver is asked to close (with the password if one is
+// needed), so that a saver without a password ends for the program that came up, as it always did.
 #pragma once
 
 #include <windows.h>

@@ -12,7 +12,7 @@ int dialogActive = 0;
 UINT32 passwordDelay = 0;
 INT32 mouseThreshold = 0;
 int activeConfigOn = 0;
-int closePending = 0;
+volatile LONG closePending = 0;
 int passwordGate = 0;
 
 namespace {
@@ -70,6 +70,13 @@ bool Holds(const std::vector<HWND>& windows, HWND window) {
 }
 
 }  // namespace
+
+void PostCloseOnce(HWND window) {
+    if (InterlockedExchange(&closePending, 1))
+        return;
+    if (!PostMessageA(window, WM_CLOSE, 0, 0))
+        InterlockedExchange(&closePending, 0);
+}
 
 bool NoteFullScreenWindow(HWND window) {
     ForgetFullScreenWindow(window);

@@ -12,10 +12,20 @@
 #include "framework/own_messages.h"
 #include "framework/prefs.h"
 #include "framework/trace.h"
+#include "framework/window_table.h"
 
 namespace {
 
 constexpr char timerSlotName[] = "PROP_VELTRIXTIMERDATA";
+
+// Each window's slot is also its property of that name, for whoever looks; but any program can set another
+// program's window properties to any number, and the slot read through a forged one would be a forged record. The
+// framework finds the slot through this table of the process. Touched on the windows' thread only.
+WindowTable<void> timerSlots;
+
+HLOCAL SlotOf(HWND window) {
+    return static_cast<HLOCAL>(timerSlots.Get(window));
+}
 constexpr DWORD timerStackSize = 4096;
 constexpr DWORD queueReadyWaitMs = 5000;
 
@@ -190,7 +200,7 @@ void ScrStartTimer(HWND window) {
     }
     TraceLine("ScrStartTimer: creating a timer...");
     // A window without a slot could never find its record again, so nothing could stop the thread.
-    if (!GetPropA(window, timerSlotName)) {
+    if (!SlotOf(window)) {
         TraceLine("ScrStartTimer: the window has no timer slot, so no timer can be stopped: not starting one");
         return;
     }
@@ -267,11 +277,15 @@ void CreateTimerSlot(HWND window) {
         *static_cast<TimerRecord**>(contents) = nullptr;
         LocalUnlock(slot);
     }
+    if (!timerSlots.Set(window, slot)) {
+        LocalFree(slot);
+        return;
+    }
     SetPropA(window, timerSlotName, slot);
 }
 
 void SetTimerRecord(HWND window, TimerRecord* record) {
-    HLOCAL slot = static_cast<HLOCAL>(GetPropA(window, timerSlotName));
+    HLOCAL slot = SlotOf(window);
     if (!slot)
         return;
     void* contents = LocalLock(slot);
@@ -282,7 +296,7 @@ void SetTimerRecord(HWND window, TimerRecord* record) {
 }
 
 TimerRecord* GetTimerRecord(HWND window) {
-    HLOCAL slot = static_cast<HLOCAL>(GetPropA(window, timerSlotName));
+    HLOCAL slot = SlotOf(window);
     if (!slot)
         return nullptr;
     void* contents = LocalLock(slot);
@@ -294,7 +308,7 @@ TimerRecord* GetTimerRecord(HWND window) {
 }
 
 void FreeTimerSlot(HWND window) {
-    HLOCAL slot = static_cast<HLOCAL>(GetPropA(window, timerSlotName));
+    HLOCAL slot = static_cast<HLOCAL>(timerSlots.Take(window));
     if (!slot)
         return;
     LocalFree(slot);

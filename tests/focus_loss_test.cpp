@@ -431,6 +431,10 @@ const Intrusion intrusions[] = {
     // a cleared one cost the window its ticks.
     {"UserDataForged", [](HWND saver, HWND) { SetWindowLongA(saver, GWL_USERDATA, 0x00123450); }, nullptr},
     {"UserDataCleared", [](HWND saver, HWND) { SetWindowLongA(saver, GWL_USERDATA, 0); }, nullptr},
+    // The timer thread's record was found through the window's property.
+    {"TimerPropertyForged",
+     [](HWND saver, HWND) { SetPropA(saver, "PROP_VELTRIXTIMERDATA", reinterpret_cast<HANDLE>(0x00123450)); }, nullptr},
+    {"TimerPropertyRemoved", [](HWND saver, HWND) { RemovePropA(saver, "PROP_VELTRIXTIMERDATA"); }, nullptr},
     {"MinimisedByShowWindow", [](HWND saver, HWND) { ShowWindow(saver, SW_MINIMIZE); }, nullptr, 0, true},
     // Hidden, it was no longer the active window: that loss of the front asks, as any does.
     {"HiddenByShowWindow", [](HWND saver, HWND) { ShowWindow(saver, SW_HIDE); }, nullptr, 1},
