@@ -4,6 +4,7 @@
 #include "app/d3d/child_windows.h"
 #include "app/d3d/d3d_framework.h"
 #include "app/d3d/enumeration.h"
+#include "app/d3d/renderer_threads.h"
 #include "app/fractal_scene.h"
 #include "app/frame_pacer.h"
 #include "app/point_raster.h"
@@ -35,6 +36,7 @@ constexpr DWORD vertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;                  
 struct SaverWindowState {
     bool fullScreen = false;                  // the window has no parent
     bool settingUp = false;                   // from the first tick until the first frame is drawn, or set-up failed
+    bool setUpDone = false;                   // the set-up ran: later ticks never repeat it, whatever it could make
     bool switchedAway = false;                // another program came to the front while setting up
     bool framePosted = false;                 // a drawFrameMessage is on its way
     bool dialogOpen = false;                  // a dialog is open over the saver: no frames until it has closed
@@ -43,7 +45,7 @@ struct SaverWindowState {
     FramePacer pacer;                         // one frame per refresh: of the mode in full screen, of the display else
     D3DFramework framework;                   // its device is none when creation failed
     std::unique_ptr<PreviewPicture> picture;  // a preview in memory: none before the set-up or when it failed
-    std::unique_ptr<FractalScene> scene;      // made by the set-up; later ticks only invalidate
+    std::unique_ptr<FractalScene> scene;      // made by the set-up; none when it could not be allocated
 };
 
 // How previews draw from now on; the platform's choice unless a test or benchmark asks for one of the two.
@@ -100,7 +102,10 @@ void SetUpFullScreen(SaverWindowState& state, HWND window) {
     mode.ddpfPixelFormat.dwFlags = DDPF_RGB;
     mode.ddpfPixelFormat.dwRGBBitCount = 16;
     KeepChildrenAboveFrames(window);
-    SetUpWith(state, window, SELECT_NOWINDOWED, &mode, FWC_FULLSCREEN | FWC_BACKBUFFER);
+    {
+        OneRendererThreadWhileStarting oneRendererThread;
+        SetUpWith(state, window, SELECT_NOWINDOWED, &mode, FWC_FULLSCREEN | FWC_BACKBUFFER);
+    }
     FitDrawableToWindow(window);
     state.pacer = FramePacer(state.framework.refreshRate);
 }
@@ -180,9 +185,10 @@ LRESULT OnFirstTick(SaverWindowState& state, HWND window) {
         state.fullScreen ? SetUpFullScreen(state, window) : SetUpWindowed(state, window);
     }
     state.scene = NewScene(SceneRectOf(ViewOf(state)));
+    state.setUpDone = true;
     setUpInProgress = false;
-    // Without a device or a picture no frame will ever end the set-up.
-    if (!CanDraw(state))
+    // Without a device, a picture or a scene no frame will ever end the set-up.
+    if (!CanDraw(state) || !state.scene)
         EndSetUp(state, window);
     InvalidateRect(window, nullptr, TRUE);
     return framePeriodMs;
@@ -196,12 +202,22 @@ std::int64_t MicrosecondsNow() {
     return ticks / perSecond * 1000000 + ticks % perSecond * 1000000 / perSecond;
 }
 
+void DrawFrame(SaverWindowState& state, HWND window);
+
 // A frame only when the display's next refresh has come, and the next tick at the refresh after it. The window's
 // thread rests between frames, so its other messages (the credit flash's timer among them) are not crowded out.
+// Once set up, the tick draws the frame itself: a paint for every frame would cost the window's thread seven
+// more calls to the Wine server per frame (the invalidation, the paint message, its update and visible regions,
+// the caret), and its device context is never used. The first frame still comes with a paint, after the input
+// and the display changes of the set-up have been read.
 LRESULT OnPacedTick(SaverWindowState& state, HWND window) {
     const std::int64_t now = MicrosecondsNow();
-    if (state.pacer.FrameDue(now))
-        InvalidateRect(window, nullptr, TRUE);
+    if (state.pacer.FrameDue(now)) {
+        if (state.settingUp)
+            InvalidateRect(window, nullptr, TRUE);
+        else if (!IsIconic(window))  // a minimised window has nothing to paint, and gets no frame either
+            DrawFrame(state, window);
+    }
     // Rounded up: a tick that came early would only ask again.
     return static_cast<LRESULT>((state.pacer.UntilNextRefresh(now) + 999) / 1000);
 }
@@ -262,8 +278,12 @@ LRESULT OnTick(SaverWindowState& state, HWND window) {
     // The ticks go on while a dialog is open, so the picture moves again as soon as it has closed.
     if (state.dialogOpen)
         return framePeriodMs;
-    if (!state.scene)
+    // Once only: a set-up over the objects of the last one would leak them, and costs a new enumeration.
+    if (!state.setUpDone)
         return OnFirstTick(state, window);
+    // Without a scene there is nothing to draw, and no paint to ask for.
+    if (!state.scene)
+        return framePeriodMs;
     // Under Wine a flip shows the frame at once instead of at the next vertical blank, so full-screen frames would
     // come as fast as they can be drawn: the animation would race and the processor never rest.
     if (state.fullScreen && state.framework.device && RunningUnderWine())

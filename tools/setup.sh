@@ -33,11 +33,14 @@ if [ ! -f "$WINEPREFIX/.veltrix-ready" ]; then
     wineserver -w
     touch "$WINEPREFIX/.veltrix-ready"
 fi
-# Wine's separate Direct3D command thread costs the saver a third of its processor time at 60 frames a second (and
-# more in the preview) and draws nothing differently: the saver runs without it (a setting of this program only).
-if ! grep -q '^\[Software\\\\Wine\\\\AppDefaults\\\\veltrix.scr\\\\Direct3D\]' "$WINEPREFIX/user.reg" 2>/dev/null; then
-    wine reg add 'HKCU\Software\Wine\AppDefaults\veltrix.scr\Direct3D' /v csmt /t REG_DWORD /d 0 /f \
+# Wine's separate Direct3D command thread spins on a processor while it waits for the next frame: full screen it
+# costs the saver 0.6 s of processor time a second more (1 s against 0.35 s) and draws nothing differently. The
+# saver runs without it (a setting of this program only), and so does the benchmark that draws the saver's frames
+# in its own process, so that its figures are the saver's.
+for program in veltrix.scr saver_fps_bench.exe; do
+    grep -q "^\[Software\\\\\\\\Wine\\\\\\\\AppDefaults\\\\\\\\$program\\\\\\\\Direct3D\]" "$WINEPREFIX/user.reg" 2>/dev/null && continue
+    wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$program\\Direct3D" /v csmt /t REG_DWORD /d 0 /f \
         </dev/null >/dev/null 2>&1
     # A server the user keeps running (wineserver -p) writes the registry when it ends; do not wait for it.
     timeout 20 wineserver -w || true
-fi
+done

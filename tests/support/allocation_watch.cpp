@@ -17,13 +17,14 @@ void* liveBlocks[slotCount];
 void* freedBlocks[slotCount];
 int doubleFrees = 0;
 volatile DWORD failingThread = 0;
+size_t failingSize = 0;  // 0: every size fails
 
 bool Watching() {
     return watchingThread != 0 && watchingThread == GetCurrentThreadId();
 }
 
-bool Failing() {
-    return failingThread != 0 && failingThread == GetCurrentThreadId();
+bool Failing(size_t size) {
+    return failingThread != 0 && failingThread == GetCurrentThreadId() && (failingSize == 0 || failingSize == size);
 }
 
 bool TakeFrom(void** blocks, void* block) {
@@ -70,7 +71,8 @@ int DoubleFrees() {
     return doubleFrees;
 }
 
-FailingAllocations::FailingAllocations() {
+FailingAllocations::FailingAllocations(size_t onlyOfSize) {
+    failingSize = onlyOfSize;
     failingThread = GetCurrentThreadId();
 }
 
@@ -81,7 +83,7 @@ FailingAllocations::~FailingAllocations() {
 }  // namespace AllocationWatch
 
 void* operator new(size_t size) {
-    void* block = Failing() ? nullptr : malloc(size ? size : 1);
+    void* block = Failing(size) ? nullptr : malloc(size ? size : 1);
     if (!block)
         throw std::bad_alloc();
     if (Watching() && size == watchedSize) {

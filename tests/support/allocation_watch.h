@@ -12,10 +12,11 @@ int Live();         // watched allocations not freed yet
 int DoubleFrees();  // frees of a watched allocation that had already been freed (the second free is skipped)
 
 // While one lives, every C++ allocation of the constructing thread fails, as when the heap is exhausted: operator
-// new throws std::bad_alloc and its nothrow form answers null. Other threads allocate as usual.
+// new throws std::bad_alloc and its nothrow form answers null. Other threads allocate as usual. Given a size, only
+// allocations of exactly that size fail: one large object that the heap has no room for, while small ones still fit.
 class FailingAllocations {
 public:
-    FailingAllocations();
+    explicit FailingAllocations(size_t onlyOfSize = 0);
     ~FailingAllocations();
     FailingAllocations(const FailingAllocations&) = delete;
     FailingAllocations& operator=(const FailingAllocations&) = delete;
