@@ -134,6 +134,13 @@ void OnDestroy(HWND window) {
     ForgetFullScreenWindow(window);
 }
 
+// Whatever got past the guards is put back first; then the covers fit what the saver window covers now (minimised,
+// nothing; restored, its own monitor again).
+void OnWindowPosChanged(HWND window) {
+    TakeScreenBack(window);
+    FitCoverWindows(window);
+}
+
 void OnClose(HWND window) {
     if (!IsFullScreen(window)) {
         DestroyWindow(window);
@@ -462,8 +469,7 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             OnDisplayChange(window, lParam);
             break;
         case WM_WINDOWPOSCHANGED:
-            // Minimised, the saver covers nothing; restored, its own monitor again.
-            FitCoverWindows(window);
+            OnWindowPosChanged(window);
             break;
         case WM_LBUTTONDOWN:
         case WM_MBUTTONDOWN:
@@ -483,9 +489,6 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             break;
         case WM_WINDOWPOSCHANGING:
             KeepInPlace(window, reinterpret_cast<WINDOWPOS*>(lParam));
-            break;
-        case WM_WINDOWPOSCHANGED:
-            TakeScreenBack(window);
             break;
         case WM_STYLECHANGING:
             KeepStyle(window, wParam, reinterpret_cast<STYLESTRUCT*>(lParam));

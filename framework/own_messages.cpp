@@ -1,10 +1,8 @@
 // The framework's own messages, told apart from the same numbers sent or posted by other programs.
 #include "framework/own_messages.h"
 
-#include <new>
-#include <vector>
-
 #include "framework/handles.h"
+#include "framework/plain_array.h"
 #include "framework/trace.h"
 #include "framework/veltrix.h"
 
@@ -27,21 +25,16 @@ public:
     // False when there was no room: the message is then not sent or posted (the receiving end would refuse it).
     bool Note(const OwnMessage& own) {
         CriticalSectionLock hold(&lock_);
-        try {
-            noted_.push_back(own);
-            return true;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+        return noted_.Append(own);
     }
     // Takes the first note that matches; true when there was one.
     bool Take(const OwnMessage& own) {
         CriticalSectionLock hold(&lock_);
-        for (size_t index = 0; index < noted_.size(); ++index) {
+        for (size_t index = 0; index < noted_.Size(); ++index) {
             const OwnMessage& note = noted_[index];
             if (note.window == own.window && note.message == own.message && note.wParam == own.wParam &&
                 note.lParam == own.lParam && note.posted == own.posted) {
-                noted_.erase(noted_.begin() + index);
+                noted_.RemoveAt(index);
                 return true;
             }
         }
@@ -49,21 +42,21 @@ public:
     }
     void ForgetWindow(HWND window) {
         CriticalSectionLock hold(&lock_);
-        for (size_t index = noted_.size(); index-- > 0;) {
+        for (size_t index = noted_.Size(); index-- > 0;) {
             if (noted_[index].window == window)
-                noted_.erase(noted_.begin() + index);
+                noted_.RemoveAt(index);
         }
     }
 
 private:
     CRITICAL_SECTION lock_;
-    std::vector<OwnMessage> noted_;
+    PlainArray<OwnMessage> noted_;
 };
 
 NotedMessages noted;
 
 // The guarded windows and the hook on their thread are touched on that thread only.
-std::vector<HWND> guardedWindows;
+PlainArray<HWND> guardedWindows;
 HHOOK postedMessageHook = nullptr;
 
 bool IsGuarded(HWND window) {
@@ -116,19 +109,16 @@ BOOL PostOwnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void GuardFrameworkMessages(HWND window) {
     if (IsGuarded(window))
         return;
-    try {
-        guardedWindows.push_back(window);
-    } catch (const std::bad_alloc&) {
+    if (!guardedWindows.Append(window))
         return;
-    }
     if (!postedMessageHook)
         postedMessageHook = SetWindowsHookExA(WH_GETMESSAGE, PostedMessageHook, nullptr, GetCurrentThreadId());
 }
 
 void ForgetGuardedWindow(HWND window) {
-    for (size_t index = 0; index < guardedWindows.size(); ++index) {
+    for (size_t index = 0; index < guardedWindows.Size(); ++index) {
         if (guardedWindows[index] == window) {
-            guardedWindows.erase(guardedWindows.begin() + index);
+            guardedWindows.RemoveAt(index);
             break;
         }
     }

@@ -7,29 +7,20 @@
 
 #include <windows.h>
 
-#include <new>
-#include <vector>
+#include "framework/plain_array.h"
 
 template <typename Value>
 class WindowTable {
 public:
     // False when there was no room for it: the window then has none.
     bool Set(HWND window, Value* value) {
-        for (Entry& entry : entries_) {
-            if (entry.window == window) {
-                entry.value = value;
+        for (size_t index = 0; index < entries_.Size(); ++index) {
+            if (entries_[index].window == window) {
+                entries_[index].value = value;
                 return true;
             }
         }
-        try {
-            // A process holds few such windows at once (a saver and a preview or two): room for them in one go.
-            if (entries_.capacity() == 0)
-                entries_.reserve(4);
-            entries_.push_back(Entry{window, value});
-            return true;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+        return entries_.Append(Entry{window, value});
     }
     Value* Get(HWND window) const {
         for (const Entry& entry : entries_) {
@@ -40,10 +31,10 @@ public:
     }
     // Takes the window's value out of the table and hands it back (none when it had none).
     Value* Take(HWND window) {
-        for (size_t index = 0; index < entries_.size(); ++index) {
+        for (size_t index = 0; index < entries_.Size(); ++index) {
             if (entries_[index].window == window) {
                 Value* value = entries_[index].value;
-                entries_.erase(entries_.begin() + index);
+                entries_.RemoveAt(index);
                 return value;
             }
         }
@@ -55,5 +46,5 @@ private:
         HWND window;
         Value* value;
     };
-    std::vector<Entry> entries_;
+    PlainArray<Entry> entries_;
 };
