@@ -2,6 +2,7 @@
 // full-screen saver on its monitor needs none, a minimised one is covered, input on a cover is input on the saver,
 // and no other program's message takes a cover away. (Two monitors: tests/desktop/.)
 #include "framework/veltrix.h"
+#include "support/framework_state.h"
 #include "support/saver_window_fixture.h"
 
 #include <string>
@@ -33,12 +34,18 @@ RECT FirstMonitor() {
 class CoverWindows : public SaverWindowTest {
 protected:
     // A full-screen saver minimised, as Wine's Direct3D does when another program takes the front; a dialog is
-    // marked open meanwhile, so that the loss of the activation does not close it.
+    // marked open meanwhile, so that the loss of the activation does not close it. The saver refuses to be
+    // minimised: this is the case of something that got past that, so the refusal is off for the minimise alone
+    // (a debug window is let go as it is asked).
     HWND MinimisedSaver() {
         HWND saver = MakeFullScreen();
         PumpFor(50);
         SendMessageA(saver, SCRM_DIALOGACTIVE, 1, 0);
-        ShowWindow(saver, SW_MINIMIZE);
+        {
+            ScopedPrefs gotPast;
+            gotPast.Set(&SaverPrefs::debugWindow, 1);
+            ShowWindow(saver, SW_MINIMIZE);
+        }
         PumpFor(100);
         SendMessageA(saver, SCRM_DIALOGACTIVE, 0, 0);
         return saver;
