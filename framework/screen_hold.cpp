@@ -1,6 +1,7 @@
 // What keeps the full-screen saver window over the whole screen, whichever program asks it to go.
 #include "framework/screen_hold.h"
 
+#include "framework/cover_windows.h"
 #include "framework/prefs.h"
 #include "framework/saver_state.h"
 #include "framework/trace.h"
@@ -78,7 +79,7 @@ void KeepStyle(HWND window, WPARAM which, STYLESTRUCT* style) {
 bool RefusesMinimise(HWND window, int showCommand) {
     const bool minimises = showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINIMIZED ||
                            showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_FORCEMINIMIZE;
-    if (!minimises || !HoldsTheScreen(window))
+    if (!minimises || !(HoldsTheScreen(window) || IsCoverWindow(window)))
         return false;
     TraceLine("full DefSaverProc: refusing to be minimised, as the full-screen saver stays as it is");
     return true;
