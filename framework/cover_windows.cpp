@@ -230,6 +230,23 @@ void FitCoverWindows(HWND saver) {
     DestroyCoversFrom(needed);
 }
 
+// Without a window manager the X server stacks a window shown later over the covers, whatever Wine's topmost order
+// says, and Wine restacks a window in X only when its place in that order changes (a topmost cover's never does).
+// A window made now starts over every other in X too: after another program's window has come up, each cover is
+// made anew over its monitor before the old one goes, so that the monitor is never uncovered meanwhile.
+void RenewCovers() {
+    for (int index = 0; index < coverCount; ++index) {
+        HWND renewed = MakeCover(coverRects[index]);
+        if (!renewed)
+            continue;
+        placingCovers = true;
+        if (covers[index])
+            DestroyWindow(covers[index]);
+        placingCovers = false;
+        covers[index] = renewed;
+    }
+}
+
 void TakeBackMonitors(HWND saver) {
     if (!saver || saver != coveredSaver || IsIconic(saver))
         return;
@@ -240,6 +257,7 @@ void TakeBackMonitors(HWND saver) {
         SetWindowPos(saver, HWND_TOPMOST, 0, 0, primary.right, primary.bottom, SWP_NOACTIVATE);
     }
     FitCoverWindows(saver);
+    RenewCovers();
 }
 
 void UncoverMonitors(HWND saver) {
