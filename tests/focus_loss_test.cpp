@@ -232,8 +232,9 @@ protected:
         EXPECT_TRUE(SaverWindowOnTop(window)) << "the saver's window covers the whole screen";
         EXPECT_EQ(ProcessOf(GetForegroundWindow()), saver.ProcessId()) << "the saver is in front";
         EXPECT_TRUE(SaverModeIsSet()) << CurrentDisplaySize().width << " x " << CurrentDisplaySize().height;
-        // One pair of looks can miss a frame; the picture must go on changing.
-        EXPECT_TRUE(PumpUntil([] { return ScreenAnimates(); }, 2000)) << "the saver draws";
+        // One pair of looks can miss a frame; the picture must go on changing. Its frames come from another process
+        // through the X server: on a loaded machine the next one that shows can take as long as any other wait here.
+        EXPECT_TRUE(PumpUntil([] { return ScreenAnimates(); }, waitMs)) << "the saver draws";
     }
 
     // The key reaches the saver, which asks again and stays; then an accepted password ends it.

@@ -70,8 +70,14 @@ protected:
         if (!pageProcess.Start(pageProgram, "\"" + pageProgram + "\""))
             return false;
         page = pageProcess.WaitForWindow("VeltrixPageHost", nullptr, 10000);
-        monitor = FindWindowExA(page, nullptr, "VeltrixPageMonitor", nullptr);
-        edit = GetDlgItem(page, pageEditId);
+        // The page is there as soon as it is made; its monitor and edit box come after it, and it is shown last.
+        PumpUntil(
+            [&] {
+                monitor = FindWindowExA(page, nullptr, "VeltrixPageMonitor", nullptr);
+                edit = GetDlgItem(page, pageEditId);
+                return !page || (monitor && edit && IsWindowVisible(page)) || pageProcess.Finished();
+            },
+            10000);
         if (!page || !monitor || !edit)
             return false;
         SetForegroundWindow(page);

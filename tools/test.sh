@@ -13,7 +13,8 @@ native_pid=""
 shard_pids=()
 desktop_pids=()
 cleanup() {
-    [ -z "$native_pid" ] || kill "$native_pid" 2>/dev/null || true
+    # The whole group: the subshell, and the CTest or the fuzzer it is waiting for.
+    [ -z "$native_pid" ] || kill -- "-$native_pid" 2>/dev/null || true
     [ ${#shard_pids[@]} = 0 ] || kill "${shard_pids[@]}" 2>/dev/null || true
     [ ${#desktop_pids[@]} = 0 ] || kill "${desktop_pids[@]}" 2>/dev/null || true
     stop_shards
@@ -43,8 +44,12 @@ run_native() {
 
 rm -rf "$logs"
 mkdir -p "$logs"
+# In a process group of its own, so that an interrupted run can end it with everything it started: the shell that
+# runs it in the background is not what runs the suites and the fuzzer.
+set -m
 run_native &
 native_pid=$!
+set +m
 
 shards=$(shard_count)
 echo "Preparing $shards test shards"

@@ -4,6 +4,7 @@
 
 #include "framework/veltrix.h"
 #include "support/pump.h"
+#include "support/user_input.h"
 
 VeltrixTest::VeltrixTest()
     : registry({screenSaversKey, "Software\\VeltrixTests"}, {{desktopKey, "ScreenSaveUsePassword"}}) {
@@ -24,20 +25,7 @@ void VeltrixTest::PumpMessages() {
 }
 
 void VeltrixTest::SettleCursorAt(int x, int y) {
-    SetCursorPos(x, y);
-    int steady = 0;
-    for (int attempt = 0; attempt < 100 && steady < 5; ++attempt) {
-        PumpMessages();
-        Sleep(10);
-        POINT cursor;
-        GetCursorPos(&cursor);
-        if (cursor.x == x && cursor.y == y) {
-            ++steady;
-        } else {
-            steady = 0;
-            SetCursorPos(x, y);
-        }
-    }
+    SettlePointerAt(x, y);
 }
 
 void SetTracing(bool on) {

@@ -92,24 +92,32 @@ int XScreen::LightIn(const RECT& rect) const {
 
 XScreen CaptureXScreen(DWORD timeoutMs) {
     static int captures = 0;
-    const std::string base =
-        "/tmp/veltrix-xscreen-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++captures);
-    const std::string partial = base + ".part", complete = base + ".ppm";
     XScreen screen;
     const std::string display = DisplayName();
-    if (display.empty() || !StartUnixCommand("import -display " + display + " -window root -depth 8 ppm:" + partial +
-                                             " && mv " + partial + " " + complete)) {
+    const DWORD start = GetTickCount();
+    // A capture can fail (the screen's windows change while it is read, on a loaded machine): the command then
+    // leaves a file that says so, and the capture is made again while there is time.
+    while (!display.empty() && GetTickCount() - start <= timeoutMs) {
+        const std::string base =
+            "/tmp/veltrix-xscreen-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++captures);
+        const std::string partial = base + ".part", complete = base + ".ppm", failed = base + ".failed";
+        if (!StartUnixCommand("import -display " + display + " -window root -depth 8 ppm:" + partial + " && mv " +
+                              partial + " " + complete + " || { rm -f " + partial + "; touch " + failed + "; }")) {
+            return screen;
+        }
+        const std::string completePath = WindowsPath(complete), failedPath = WindowsPath(failed);
+        while (GetFileAttributesA(completePath.c_str()) == INVALID_FILE_ATTRIBUTES &&
+               GetFileAttributesA(failedPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            if (GetTickCount() - start > timeoutMs)
+                return screen;
+            Sleep(50);
+        }
+        if (DeleteFileA(failedPath.c_str()))
+            continue;
+        ReadPpm(completePath, &screen);
+        DeleteFileA(completePath.c_str());
         return screen;
     }
-    const std::string windowsPath = WindowsPath(complete);
-    const DWORD start = GetTickCount();
-    while (GetFileAttributesA(windowsPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (GetTickCount() - start > timeoutMs)
-            return screen;
-        Sleep(50);
-    }
-    ReadPpm(windowsPath, &screen);
-    DeleteFileA(windowsPath.c_str());
     return screen;
 }
 
