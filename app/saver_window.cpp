@@ -321,6 +321,7 @@ void RegainScreen(SaverWindowState& state, HWND window) {
         ShowWindow(window, SW_SHOWNOACTIVATE);
     state.framework.Restore();
     TakeBackMonitors(window);
+    RenewCovers(window);
 }
 
 // The full-screen saver is in front and not minimised: restoring its surfaces can only succeed then.

@@ -234,11 +234,15 @@ void FitCoverWindows(HWND saver) {
 // says, and Wine restacks a window in X only when its place in that order changes (a topmost cover's never does).
 // A window made now starts over every other in X too: after another program's window has come up, each cover is
 // made anew over its monitor before the old one goes, so that the monitor is never uncovered meanwhile.
-void RenewCovers() {
+void RenewCovers(HWND saver) {
+    if (!saver || saver != coveredSaver)
+        return;
     for (int index = 0; index < coverCount; ++index) {
         HWND renewed = MakeCover(coverRects[index]);
         if (!renewed)
             continue;
+        // Black at once: the old cover goes next, and the monitor must not show what the new one has not painted.
+        RedrawWindow(renewed, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_UPDATENOW);
         placingCovers = true;
         if (covers[index])
             DestroyWindow(covers[index]);
@@ -257,7 +261,6 @@ void TakeBackMonitors(HWND saver) {
         SetWindowPos(saver, HWND_TOPMOST, 0, 0, primary.right, primary.bottom, SWP_NOACTIVATE);
     }
     FitCoverWindows(saver);
-    RenewCovers();
 }
 
 void UncoverMonitors(HWND saver) {

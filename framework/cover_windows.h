@@ -16,6 +16,9 @@ void FitCoverWindows(HWND saver);
 // (the restore of a minimised window gives back the size it had before its display mode was set), and the covers
 // fitted and in front.
 void TakeBackMonitors(HWND saver);
+// After another program's window came up over the run: each cover made anew over its monitor (without a window
+// manager X keeps a window shown later over the old ones), black before the old one goes.
+void RenewCovers(HWND saver);
 // Destroys the covers of the saver window.
 void UncoverMonitors(HWND saver);
 // One of the covers of the run: it refuses to be minimised, as the saver window does.
