@@ -143,6 +143,55 @@ TEST_F(SaverWindowBehaviour, ThresholdsNoMovementExceedsNeverClose) {
     }
 }
 
+struct PullCase {
+    const char* name;
+    bool displayChanged;   // a WM_DISPLAYCHANGE came before the pointer moved
+    POINT userMoveFirst;   // where the user moves the pointer before the system's move, {0, 0} for none
+    POINT pointerMovedTo;  // where the pointer then is
+    bool closes;
+};
+
+// After a change of mode the system may put a pointer that lay outside the full-screen window on the window's
+// nearest point: that is no movement of the user's. Any other place beyond the threshold still is, and so is the
+// pull once the user has moved.
+TEST_F(SaverWindowBehaviour, OnlyThePointersPullOntoTheWindowAfterAChangeOfModeIsNoMovement) {
+    const PullCase cases[] = {
+        {"PulledToTheNearestPoint", true, {0, 0}, {639, 300}, false},
+        {"PulledWithinTheThreshold", true, {0, 0}, {631, 308}, false},
+        {"NoChangeOfMode", false, {0, 0}, {639, 300}, true},
+        {"ElsewhereOnTheWindow", true, {0, 0}, {639, 100}, true},
+        {"BeyondTheThresholdOfTheNearestPoint", true, {0, 0}, {628, 300}, true},
+        {"AfterTheUsersFirstMovement", true, {905, 300}, {639, 300}, true},
+    };
+    SetRegistryDword(screenSaversKey, "Mouse Threshold", 10);
+    for (const PullCase& pull : cases) {
+        SCOPED_TRACE(pull.name);
+        SettleCursorAt(900, 300);
+        HWND saver = MakeFullScreen();
+        PumpFor(50);
+        // The window on the mode's 640 x 480 monitor, the pointer still where it was, beside it.
+        SetWindowPos(saver, nullptr, 0, 0, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (pull.displayChanged)
+            SendMessageA(saver, WM_DISPLAYCHANGE, 16, MAKELPARAM(1024, 768));
+        if (pull.userMoveFirst.x) {
+            SetCursorPos(pull.userMoveFirst.x, pull.userMoveFirst.y);
+            SendMessageA(saver, WM_MOUSEMOVE, 0, 0);
+        }
+        SetCursorPos(pull.pointerMovedTo.x, pull.pointerMovedTo.y);
+        SendMessageA(saver, WM_MOUSEMOVE, 0, 0);
+        if (pull.closes) {
+            EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs));
+            continue;
+        }
+        PumpFor(surviveMs);
+        ASSERT_TRUE(IsWindow(saver));
+        // The origin followed the pull: the next movement counts from there.
+        SetCursorPos(pull.pointerMovedTo.x - 11, pull.pointerMovedTo.y);
+        SendMessageA(saver, WM_MOUSEMOVE, 0, 0);
+        EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs)) << "a movement after the pull";
+    }
+}
+
 TEST_F(SaverWindowBehaviour, TracesEveryStepOfAClose) {
     prefs.Set(&SaverPrefs::debugTrace, 1);
     HWND saver = MakeFullScreen();
