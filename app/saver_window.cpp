@@ -15,6 +15,7 @@
 #include "framework/saver_state.h"
 #include "framework/trace.h"
 #include "framework/veltrix.h"
+#include "framework/window_table.h"
 
 #include <memory>
 #include <new>
@@ -73,8 +74,11 @@ unsigned DisplayRefreshRate() {
 // another thread (ticks are sent from the timer threads), and that window then waits for a later tick.
 bool setUpInProgress = false;
 
+// Each window's state, where no other program can replace it (its user data word is open to any of them).
+WindowTable<SaverWindowState> windowStates;
+
 SaverWindowState* StateOf(HWND window) {
-    return reinterpret_cast<SaverWindowState*>(GetWindowLongA(window, GWL_USERDATA));
+    return windowStates.Get(window);
 }
 
 void SetUpWith(SaverWindowState& state, HWND window, int request, const DDSURFACEDESC2* mode, DWORD flags) {
@@ -418,13 +422,16 @@ void OnCreate(HWND window) {
     state->inMemory = !state->fullScreen && PreviewDrawsInMemory();
     if (!state->fullScreen)
         state->pacer = FramePacer(DisplayRefreshRate());
-    SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG>(state));
+    if (!windowStates.Set(window, state)) {
+        delete state;
+        return;
+    }
     InvalidateRect(window, nullptr, FALSE);
 }
 
 // The state leaves the window first: whatever reaches the window from here on gets the framework's default.
 void OnDestroy(HWND window) {
-    delete reinterpret_cast<SaverWindowState*>(SetWindowLongA(window, GWL_USERDATA, 0));
+    delete windowStates.Take(window);
 }
 
 }  // namespace

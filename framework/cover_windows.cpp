@@ -15,6 +15,7 @@ HWND coveredSaver = nullptr;        // the full-screen saver window the covers a
 HWND covers[maxMonitors] = {};      // the covers, the first coverCount of them in use
 RECT coverRects[maxMonitors] = {};  // the monitor each cover is on
 int coverCount = 0;
+bool placingCovers = false;  // the framework itself is making or moving a cover
 
 LONG OverlapArea(const RECT& a, const RECT& b) {
     RECT overlap;
@@ -51,6 +52,47 @@ bool IsKeyInput(UINT message) {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
 }
 
+int CoverIndex(HWND window) {
+    for (int index = 0; index < coverCount; ++index) {
+        if (window && covers[index] == window)
+            return index;
+    }
+    return -1;
+}
+
+// Another program may move, size, hide or lower a cover as it may the saver window: the cover keeps its monitor,
+// stays shown and keeps its height. Only the framework's own placing changes it.
+void KeepCoverInPlace(HWND cover, WINDOWPOS* change) {
+    const int index = CoverIndex(cover);
+    if (placingCovers || index < 0)
+        return;
+    const RECT& rect = coverRects[index];
+    change->flags &= ~SWP_HIDEWINDOW;
+    if (!(change->flags & SWP_NOMOVE)) {
+        change->x = rect.left;
+        change->y = rect.top;
+    }
+    if (!(change->flags & SWP_NOSIZE)) {
+        change->cx = rect.right - rect.left;
+        change->cy = rect.bottom - rect.top;
+    }
+    if (!(change->flags & SWP_NOZORDER) && change->hwndInsertAfter != HWND_TOPMOST &&
+        change->hwndInsertAfter != HWND_TOP)
+        change->flags |= SWP_NOZORDER;
+}
+
+void KeepCoverStyle(HWND cover, WPARAM which, STYLESTRUCT* style) {
+    if (placingCovers || CoverIndex(cover) < 0)
+        return;
+    if (which == static_cast<WPARAM>(GWL_STYLE)) {
+        style->styleNew |= WS_VISIBLE;
+        style->styleNew &= ~(WS_CHILD | WS_MINIMIZE);
+    } else if (which == static_cast<WPARAM>(GWL_EXSTYLE)) {
+        style->styleNew |= WS_EX_TOPMOST;
+        style->styleNew &= ~(WS_EX_TRANSPARENT | WS_EX_LAYERED);
+    }
+}
+
 LRESULT CALLBACK CoverProc(HWND cover, UINT message, WPARAM wParam, LPARAM lParam) {
     if (IsMouseInput(message) && coveredSaver) {
         SendMessageA(coveredSaver, message, wParam, InSaverCoordinates(cover, lParam));
@@ -75,6 +117,12 @@ LRESULT CALLBACK CoverProc(HWND cover, UINT message, WPARAM wParam, LPARAM lPara
         case WM_CLOSE:
             // Only the saver's end takes a cover away.
             return 0;
+        case WM_WINDOWPOSCHANGING:
+            KeepCoverInPlace(cover, reinterpret_cast<WINDOWPOS*>(lParam));
+            return 0;
+        case WM_STYLECHANGING:
+            KeepCoverStyle(cover, wParam, reinterpret_cast<STYLESTRUCT*>(lParam));
+            return 0;
         case WM_SYSCOMMAND:
             // Minimised, moved or closed by another program, a cover would uncover its monitor.
             if ((wParam & 0xFFF0) == SC_MONITORPOWER)
@@ -94,8 +142,10 @@ bool RegisterCoverClass() {
 }
 
 void PlaceCover(HWND cover, const RECT& rect) {
+    placingCovers = true;
     SetWindowPos(cover, HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    placingCovers = false;
 }
 
 HWND MakeCover(const RECT& rect) {
@@ -141,8 +191,10 @@ int UncoveredMonitors(HWND saver, RECT* uncovered) {
 
 void DestroyCoversFrom(int first) {
     for (int index = first; index < coverCount; ++index) {
+        placingCovers = true;
         if (covers[index])
             DestroyWindow(covers[index]);
+        placingCovers = false;
         covers[index] = nullptr;
     }
     if (first < coverCount)
@@ -195,6 +247,10 @@ void UncoverMonitors(HWND saver) {
         return;
     DestroyCoversFrom(0);
     coveredSaver = nullptr;
+}
+
+bool IsCoverWindow(HWND window) {
+    return CoverIndex(window) >= 0;
 }
 
 HWND WindowCovering(HWND saver, const MonitorPlace& monitor) {

@@ -18,6 +18,8 @@ void FitCoverWindows(HWND saver);
 void TakeBackMonitors(HWND saver);
 // Destroys the covers of the saver window.
 void UncoverMonitors(HWND saver);
+// One of the covers of the run: it refuses to be minimised, as the saver window does.
+bool IsCoverWindow(HWND window);
 // The window that covers a monitor in the run: a cover, the saver window on its own monitor, or none for any other
 // window than the one being covered for.
 HWND WindowCovering(HWND saver, const MonitorPlace& monitor);

@@ -6,6 +6,7 @@
 #include "framework/framework_init.h"
 #include "framework/handles.h"
 #include "framework/prefs.h"
+#include "framework/window_table.h"
 
 const char creditText[] = "Veltrix screen saver library (c) 1998 the Veltrix developers";
 
@@ -22,16 +23,27 @@ constexpr LONG debugCreditFontHeight = 7;  // the debug saver window is a sixth 
 // Palette-relative red 144, green 32, blue 0.
 constexpr COLORREF creditColour = 0x02002090;
 
-// One per flash window, kept in its user data from WM_CREATE to WM_DESTROY.
+// One per flash window, kept in the process from WM_CREATE to WM_DESTROY.
 struct FlashData {
     UINT_PTR timerId;  // 0 when no timer was made
     HFONT font;        // none when no font was made
     bool painted;      // the credit has been drawn once
 };
 
+// Not in the window's user data: another program could put any address there, and the flash would follow it.
+WindowTable<FlashData> flashes;
+
 FlashData* GetFlashData(HWND window) {
-    return reinterpret_cast<FlashData*>(GetWindowLongA(window, GWL_USERDATA));
+    return flashes.Get(window);
 }
+
+}  // namespace
+
+bool CreditFlashHoldsData(HWND window) {
+    return GetFlashData(window) != nullptr;
+}
+
+namespace {
 
 HFONT GetFlashFont(HWND window) {
     FlashData* data = GetFlashData(window);
@@ -86,7 +98,12 @@ void OnCreate(HWND window) {
         DeleteObject(font);
         font = nullptr;
     }
-    SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG>(data));
+    if (data && !flashes.Set(window, data)) {
+        if (font)
+            DeleteObject(font);
+        LocalFree(data);
+        font = nullptr;
+    }
     FitToCredit(window, font);
 }
 
@@ -116,7 +133,7 @@ void OnTimer(HWND window) {
 }
 
 void OnDestroy(HWND window) {
-    auto* data = reinterpret_cast<FlashData*>(SetWindowLongA(window, GWL_USERDATA, 0));
+    FlashData* data = flashes.Take(window);
     if (!data)
         return;
     if (data->font)

@@ -8,3 +8,5 @@ extern const char creditText[];
 
 void ShowCreditFlash(HWND saverWindow);
 LRESULT CALLBACK CreditFlashProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The flash window holds its data (font and timer): from its WM_CREATE until its WM_DESTROY has freed them.
+bool CreditFlashHoldsData(HWND window);

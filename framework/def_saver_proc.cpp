@@ -7,11 +7,14 @@
 #include "framework/credit_flash.h"
 #include "framework/framework.h"
 #include "framework/framework_init.h"
+#include "framework/front_guard.h"
 #include "framework/monitor/monitor_styles.h"
+#include "framework/own_messages.h"
 #include "framework/password.h"
 #include "framework/prefs.h"
 #include "framework/saver_create_param.h"
 #include "framework/saver_state.h"
+#include "framework/screen_hold.h"
 #include "framework/settings.h"
 #include "framework/timer.h"
 #include "framework/trace.h"
@@ -46,14 +49,6 @@ void TraceFrom(HWND window, const char* text) {
     TraceLineFrom(TracePrefix(window), text);
 }
 
-// One loss of focus brings WM_ACTIVATE, WM_ACTIVATEAPP and WM_NCACTIVATE at once, and input can come with it: a
-// close that is already on its way is not posted again, so that the user is asked for the password once.
-void RequestClose(HWND window) {
-    if (closePending)
-        return;
-    closePending = PostMessageA(window, WM_CLOSE, 0, 0) ? 1 : 0;
-}
-
 // Closes the saver unless a dialog is open over it, in which case the given text is traced instead.
 void CloseUnlessDialog(HWND window, const char* ignoredText, const char* closingText, bool prefixed = true) {
     if (dialogActive) {
@@ -61,7 +56,7 @@ void CloseUnlessDialog(HWND window, const char* ignoredText, const char* closing
         return;
     }
     prefixed ? TraceFrom(window, closingText) : TraceLine(closingText);
-    RequestClose(window);
+    PostCloseOnce(window);
 }
 
 void TakeSettings(UINT32 delay, INT32 threshold, INT32 activeConfig) {
@@ -93,20 +88,24 @@ void StartRunState(HWND window) {
     StopExpectingPointerPull();
     startTick = GetTickCount();
     dialogActive = 0;
-    closePending = 0;
+    InterlockedExchange(&closePending, 0);
     if (IsFullScreen(window))
         DecidePasswordSwitch();
 }
 
-// The window's timer slot, the start of its timer thread once the message loop runs, and the credit flash.
+// The window's timer slot, the start of its timer thread once the message loop runs, the covers of the other
+// monitors, the credit flash and the guard of the front.
 void StartTimerAndFlash(HWND window) {
     CreateTimerSlot(window);
+    GuardFrameworkMessages(window);
     if (!currentPrefs.noTimers)
-        PostMessageA(window, SCRINTERNAL_HADENOUGH, 2, 0);
+        PostOwnMessage(window, SCRINTERNAL_HADENOUGH, 2, 0);
     if (IsFullScreen(window) && !currentPrefs.debugWindow)
         CoverOtherMonitors(window);
-    if (IsFullScreen(window))
+    if (IsFullScreen(window)) {
         ShowCreditFlash(window);
+        StartGuardingTheFront(window);
+    }
     SetPropA(window, setUpProperty, reinterpret_cast<HANDLE>(1));
 }
 
@@ -124,6 +123,7 @@ LRESULT OnCreate(HWND window, CREATESTRUCTA* creation) {
 void OnDestroy(HWND window) {
     RemovePropA(window, setUpProperty);
     TraceFrom(window, "WM_DESTROY: tidying up");
+    StopGuardingTheFront(window);
     ScrStopTimer(window);
     FreeTimerSlot(window);
     if (DestroyEndsTheRun(window)) {
@@ -135,12 +135,19 @@ void OnDestroy(HWND window) {
     ForgetFullScreenWindow(window);
 }
 
+// Whatever got past the guards is put back first; then the covers fit what the saver window covers now (minimised,
+// nothing; restored, its own monitor again).
+void OnWindowPosChanged(HWND window) {
+    TakeScreenBack(window);
+    FitCoverWindows(window);
+}
+
 void OnClose(HWND window) {
     if (!IsFullScreen(window)) {
         DestroyWindow(window);
         return;
     }
-    closePending = 0;
+    InterlockedExchange(&closePending, 0);
     if (dialogActive) {
         TraceFrom(window, "WM_CLOSE: active dialog, so ignoring close request");
         return;
@@ -148,11 +155,11 @@ void OnClose(HWND window) {
     TraceFrom(window, "WM_CLOSE: maybe we need a password");
     LRESULT verified = 1;
     if (NeedPassword()) {
-        SendMessageA(window, SCRM_DIALOGACTIVE, 1, 0);
+        SendOwnMessage(window, SCRM_DIALOGACTIVE, 1, 0);
         TraceFrom(window, "WM_CLOSE: starting verify-password message");
-        verified = SendMessageA(window, SCRM_VERIFYPW, 0, 0);
+        verified = SendOwnMessage(window, SCRM_VERIFYPW, 0, 0);
         TraceFrom(window, "WM_CLOSE: ending verify-password message");
-        SendMessageA(window, SCRM_DIALOGACTIVE, 0, 0);
+        SendOwnMessage(window, SCRM_DIALOGACTIVE, 0, 0);
         GetCursorPos(&savedCursorPos);
     }
     if (verified) {
@@ -160,6 +167,7 @@ void OnClose(HWND window) {
         DestroyWindow(window);
     } else {
         TraceFrom(window, "WM_CLOSE: not OK, so doing nothing");
+        TakeScreenBack(window);
     }
 }
 
@@ -174,6 +182,10 @@ void OnSetCursor(HWND window) {
 void OnActivation(HWND window, WPARAM wParam) {
     if (!IsFullScreen(window) || currentPrefs.debugWindow || LOWORD(wParam) != 0)
         return;
+    // On the deactivation itself: whatever the user types from now on must reach the saver, not the program that
+    // came to the front. A dialog over the saver (the password prompt, the configuration) has it rightly.
+    if (!dialogActive)
+        TakeScreenBack(window);
     CloseUnlessDialog(window, "WM_ACTIVATE: but a dialog is active, so ignoring it.",
                       "WM_ACTIVATE: about to inactivate window, so sending Close");
 }
@@ -252,9 +264,11 @@ bool IsActiveConfigKey(WPARAM key) {
 
 void RunActiveConfig(HWND window) {
     TraceFrom(window, "Starting active config dialog");
-    SendMessageA(window, SCRM_DIALOGACTIVE, 1, 0);
-    SendMessageA(window, SCRM_ACTIVECONFIG, 0, 0);
-    SendMessageA(window, SCRM_DIALOGACTIVE, 0, 0);
+    SendOwnMessage(window, SCRM_DIALOGACTIVE, 1, 0);
+    PauseGuardingTheFront(true);
+    SendOwnMessage(window, SCRM_ACTIVECONFIG, 0, 0);
+    PauseGuardingTheFront(false);
+    SendOwnMessage(window, SCRM_DIALOGACTIVE, 0, 0);
     TraceFrom(window, "Finished active config dialog");
     GetCursorPos(&savedCursorPos);
 }
@@ -276,7 +290,7 @@ void OnKeyOrRightButton(HWND window, UINT message, WPARAM wParam) {
     }
     if (!currentPrefs.allowActiveConfig || !activeConfigOn) {
         TraceLine("WM_ACTIVE: but it's not enabled, so sending close");
-        RequestClose(window);
+        PostCloseOnce(window);
         return;
     }
     RunActiveConfig(window);
@@ -358,7 +372,7 @@ LRESULT OnUnansweredTimer() {
 LRESULT OnTickRequest(HWND window, LPARAM lParam) {
     if (currentPrefs.noTimers || !GetTimerRecord(window))
         return 0;
-    return SendMessageA(window, SCRM_TIMER, 0, lParam);
+    return SendOwnMessage(window, SCRM_TIMER, 0, lParam);
 }
 
 void OnStopRequest(HWND window) {
@@ -436,6 +450,9 @@ BOOL ScrDestroyIsReal(HWND window) {
 
 LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     EnsureInitialised();
+    if (!CheckedDelivery::Delivering(window, message, wParam, lParam) &&
+        !FrameworkMessageAccepted(window, message, wParam, lParam))
+        return 0;
     switch (message) {
         case WM_CREATE:
             return OnCreate(window, reinterpret_cast<CREATESTRUCTA*>(lParam));
@@ -449,6 +466,7 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_NCDESTROY:
             TidyUpUnlessDone(window);
             ForgetWindowMode(window);
+            ForgetGuardedWindow(window);
             break;
         case WM_CLOSE:
             OnClose(window);
@@ -468,8 +486,7 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             OnDisplayChange(window, lParam);
             break;
         case WM_WINDOWPOSCHANGED:
-            // Minimised, the saver covers nothing; restored, its own monitor again.
-            FitCoverWindows(window);
+            OnWindowPosChanged(window);
             break;
         case WM_LBUTTONDOWN:
         case WM_MBUTTONDOWN:
@@ -486,6 +503,12 @@ LRESULT CALLBACK DefSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_SYSCOMMAND:
             if (OnSysCommand(window, wParam))
                 return 0;
+            break;
+        case WM_WINDOWPOSCHANGING:
+            KeepInPlace(window, reinterpret_cast<WINDOWPOS*>(lParam));
+            break;
+        case WM_STYLECHANGING:
+            KeepStyle(window, wParam, reinterpret_cast<STYLESTRUCT*>(lParam));
             break;
         case SCRM_VERIFYPW:
             return OnVerifyPassword(window);

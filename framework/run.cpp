@@ -22,6 +22,8 @@ CRITICAL_SECTION timerListLock;
 namespace {
 
 constexpr DWORD timerThreadWaitMs = 10000;
+// Held by the process of the running full-screen saver; the system drops it when that process ends.
+constexpr char fullScreenRunMutexName[] = "Veltrix full-screen saver running";
 
 int RunMessageLoop() {
     MSG message;
@@ -204,6 +206,14 @@ int DispatchCommandText(const char* commandLine) {
 }
 
 int RunFullScreenMode() {
+    // One full-screen saver at a time, of whichever program on the framework: two would take the front from each
+    // other, each uncovering the desktop as it asks for the password. A second run ends at once, showing nothing.
+    KernelHandle oneSaver(CreateMutexA(nullptr, FALSE, fullScreenRunMutexName));
+    const bool anotherRuns = GetLastError() == ERROR_ALREADY_EXISTS;
+    if (!oneSaver.get() || anotherRuns) {
+        TraceLine("RunFullScreenMode: a full-screen saver is running already, so not starting another");
+        return 2;
+    }
     HWND window = saverHooks.createFullScreen ? saverHooks.createFullScreen() : nullptr;
     if (!window)
         return 2;

@@ -2,6 +2,9 @@
 #include "framework/saver_state.h"
 
 #include "framework/plain_array.h"
+#include "framework/screen_hold.h"
+
+#include <new>
 
 POINT savedCursorPos = {};
 DWORD startTick = 0;
@@ -9,7 +12,7 @@ int dialogActive = 0;
 UINT32 passwordDelay = 0;
 INT32 mouseThreshold = 0;
 int activeConfigOn = 0;
-int closePending = 0;
+volatile LONG closePending = 0;
 int passwordGate = 0;
 
 namespace {
@@ -35,6 +38,9 @@ bool MakeRoomForDestroys() {
 LRESULT CALLBACK DestroyHookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_DESTROYWND && IsFullScreenWindow(reinterpret_cast<HWND>(wParam)))
         Remember(windowsBeingDestroyed, reinterpret_cast<HWND>(wParam));
+    // Another program's ShowWindow reaches this thread too: the system runs it on the window's own thread.
+    if (code == HCBT_MINMAX && RefusesMinimise(reinterpret_cast<HWND>(wParam), LOWORD(lParam)))
+        return 1;
     return CallNextHookEx(destroyHook, code, wParam, lParam);
 }
 
@@ -56,6 +62,13 @@ bool Holds(const PlainArray<HWND>& windows, HWND window) {
 }
 
 }  // namespace
+
+void PostCloseOnce(HWND window) {
+    if (InterlockedExchange(&closePending, 1))
+        return;
+    if (!PostMessageA(window, WM_CLOSE, 0, 0))
+        InterlockedExchange(&closePending, 0);
+}
 
 bool NoteFullScreenWindow(HWND window) {
     ForgetFullScreenWindow(window);
@@ -84,6 +97,10 @@ bool DestroyAnnounced(HWND window) {
     if (!destroyHook || GetWindowThreadProcessId(window, nullptr) != destroyHookThread)
         return true;
     return Holds(windowsBeingDestroyed, window);
+}
+
+bool BeingDestroyed(HWND window) {
+    return destroyHook && Holds(windowsBeingDestroyed, window);
 }
 
 void ForgetDestroyAnnounced(HWND window) {

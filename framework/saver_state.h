@@ -4,14 +4,19 @@
 
 #include <windows.h>
 
-extern POINT savedCursorPos;  // origin of the mouse-movement threshold
-extern DWORD startTick;       // GetTickCount at the window's creation: start of the password delay
-extern int dialogActive;      // a dialog is open over the saver, so input does not close it
-extern UINT32 passwordDelay;  // seconds after startTick during which no password is asked
-extern INT32 mouseThreshold;  // pixels the cursor may move in x or y before the saver closes
-extern int activeConfigOn;    // the user allows active configuration
-extern int closePending;      // a close request is posted and its WM_CLOSE not yet handled
-extern int passwordGate;      // lets alwaysPassword / neverPassword decide NeedPassword; set by nothing here
+extern POINT savedCursorPos;        // origin of the mouse-movement threshold
+extern DWORD startTick;             // GetTickCount at the window's creation: start of the password delay
+extern int dialogActive;            // a dialog is open over the saver, so input does not close it
+extern UINT32 passwordDelay;        // seconds after startTick during which no password is asked
+extern INT32 mouseThreshold;        // pixels the cursor may move in x or y before the saver closes
+extern int activeConfigOn;          // the user allows active configuration
+extern volatile LONG closePending;  // a close request is posted and its WM_CLOSE not yet handled
+extern int passwordGate;            // lets alwaysPassword / neverPassword decide NeedPassword; set by nothing here
+
+// One loss of focus brings WM_ACTIVATE, WM_ACTIVATEAPP and WM_NCACTIVATE at once, and input can come with it: a
+// close that is already on its way is not posted again, so that the user is asked for the password once. From any
+// thread (the front guard's too).
+void PostCloseOnce(HWND window);
 
 // The kind of a saver window is decided once, when it is created: with no parent it is the full-screen one. Asked
 // again later, GetParent would answer an owner that another program set with SetWindowLong(GWL_HWNDPARENT), and
@@ -28,6 +33,8 @@ bool IsFullScreenWindow(HWND window);
 // DestroyWindow's.
 void WatchDestroyWindow();
 bool DestroyAnnounced(HWND window);
+// DestroyWindow has begun on the window (told by the hook); false without the hook.
+bool BeingDestroyed(HWND window);
 void ForgetDestroyAnnounced(HWND window);
 
 // The origin of the mouse threshold. Setting the display mode moves the pointer (to the new screen's nearest point in

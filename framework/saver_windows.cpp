@@ -5,9 +5,11 @@
 #include "framework/monitor/monitor_styles.h"
 
 #include "framework/creation_record.h"
+#include "framework/own_messages.h"
 #include "framework/prefs.h"
 #include "framework/saver_create_param.h"
 #include "framework/trace.h"
+#include "framework/window_table.h"
 
 #include <new>
 
@@ -15,8 +17,9 @@ namespace {
 
 constexpr char saverClassName[] = "KeScreenSaverClass";
 
-// Where a saver window keeps its window mode, plus one: a property of 0 cannot be told from none.
-constexpr char windowModeProperty[] = "PROP_VELTRIXWINDOWMODE";
+// Each saver window's mode, plus one (0 cannot be told from none). Kept in the process: a window property could be
+// set to any mode by another program. Touched on the windows' thread only.
+WindowTable<void> windowModes;
 
 SaverCreateParam* NewCreateParam(INT32 windowMode) {
     // Without one the window is made all the same; its WM_CREATE finds no parameter, as for a window made elsewhere.
@@ -51,13 +54,25 @@ void FillPreviewGeometry(CREATESTRUCTA* record, HWND parent) {
     record->hwndParent = parent;
 }
 
+// The saver's own procedure, behind the framework's check of where the framework's messages come from: the saver
+// answers some of them itself (SCRM_TIMER), before DefSaverProc could look.
+WNDPROC checkedSaverProc = nullptr;
+
+LRESULT CALLBACK CheckedSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!FrameworkMessageAccepted(window, message, wParam, lParam))
+        return 0;
+    CheckedDelivery delivery(window, message, wParam, lParam);
+    return CallWindowProcA(checkedSaverProc, window, message, wParam, lParam);
+}
+
 }  // namespace
 
 OwnedCreationRecord* OwnedCreationRecord::innermost_ = nullptr;
 
 ATOM RegisterSaverClass(HINSTANCE instance, WNDPROC saverProc) {
+    checkedSaverProc = saverProc;
     // The saver draws everything itself; a hollow brush keeps the system from erasing over its picture.
-    return RegisterSaverWindowClass(instance, saverClassName, saverProc, NULL_BRUSH);
+    return RegisterSaverWindowClass(instance, saverClassName, saverProc ? CheckedSaverProc : nullptr, NULL_BRUSH);
 }
 
 ATOM RegisterSaverWindowClass(HINSTANCE instance, const char* className, WNDPROC procedure, int stockBrush) {
@@ -115,21 +130,21 @@ bool OwnedCreationRecord::Take(const void* param) {
 }
 
 void NoteWindowMode(HWND window, INT32 windowMode) {
-    if (!window || GetPropA(window, windowModeProperty))
+    if (!window || windowModes.Get(window))
         return;
     if (windowMode < saverWindowFullScreen || windowMode > saverWindowCommandLinePreview)
         return;
-    SetPropA(window, windowModeProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(windowMode + 1)));
+    windowModes.Set(window, reinterpret_cast<void*>(static_cast<INT_PTR>(windowMode + 1)));
 }
 
 void ForgetWindowMode(HWND window) {
-    RemovePropA(window, windowModeProperty);
+    windowModes.Take(window);
 }
 
 int ScrGetWindowMode(HWND window) {
     if (!window || !IsWindow(window))
         return -1;
-    INT_PTR stored = reinterpret_cast<INT_PTR>(GetPropA(window, windowModeProperty));
+    INT_PTR stored = reinterpret_cast<INT_PTR>(windowModes.Get(window));
     return stored ? static_cast<int>(stored - 1) : -1;
 }
 

@@ -7,12 +7,23 @@
 #include "framework/framework.h"
 #include "framework/framework_init.h"
 #include "framework/handles.h"
+#include "framework/own_messages.h"
 #include "framework/prefs.h"
 #include "framework/trace.h"
+#include "framework/window_table.h"
 
 namespace {
 
 constexpr char timerSlotName[] = "PROP_VELTRIXTIMERDATA";
+
+// Each window's slot is also its property of that name, for whoever looks; but any program can set another
+// program's window properties to any number, and the slot read through a forged one would be a forged record. The
+// framework finds the slot through this table of the process. Touched on the windows' thread only.
+WindowTable<void> timerSlots;
+
+HLOCAL SlotOf(HWND window) {
+    return static_cast<HLOCAL>(timerSlots.Get(window));
+}
 constexpr DWORD timerStackSize = 4096;
 constexpr DWORD queueReadyWaitMs = 5000;
 
@@ -113,20 +124,31 @@ void EndForVanishedWindow(const TickedWindow& ticked) {
     }
 }
 
+// Only a stop sends the WM_QUIT that ends the thread, and it clears active first. Any program can post a WM_QUIT to
+// any thread: taken while the window still holds the record, it would end the ticks of a running saver and free the
+// record under the window, which uses it at the next stop.
+bool IsStopsQuit(TimerRecord* record) {
+    if (!IsActive(record))
+        return true;
+    TraceLine("Thread: a WM_QUIT while ticks are still wanted is no stop of ours, so ignoring it");
+    return false;
+}
+
 // Asks for ticks until they are no longer wanted. Answers true when the stop's WM_QUIT is still to come, false when
 // the thread is to end at once: the WM_QUIT has come already, or the window has gone.
 bool TickUntilStopped(TimerRecord* record, const TickedWindow& ticked) {
     MSG message;
     for (;;) {
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT)
+            if (message.message == WM_QUIT && IsStopsQuit(record))
                 return false;
-            ReportThreadMessage(message);
+            if (message.message != WM_QUIT)
+                ReportThreadMessage(message);
         }
         if (!IsActive(record))
             return true;
         DWORD tickStart = GetTickCount();
-        LRESULT answer = SendMessageA(ticked.window, SCRINTERNAL_HADENOUGH, 0, 0);
+        LRESULT answer = SendOwnMessage(ticked.window, SCRINTERNAL_HADENOUGH, 0, 0);
         DWORD tickEnd = GetTickCount();
         if (answer == 0 && WindowVanished(record, ticked.window)) {
             EndForVanishedWindow(ticked);
@@ -136,7 +158,7 @@ bool TickUntilStopped(TimerRecord* record, const TickedWindow& ticked) {
             continue;
         if (answer == stopTicks) {
             TraceLine("Thread: infinite delay specified, so posting a 'had enough'");
-            PostMessageA(ticked.window, SCRINTERNAL_HADENOUGH, 1, 0);
+            PostOwnMessage(ticked.window, SCRINTERNAL_HADENOUGH, 1, 0);
             return true;
         }
         WaitForNextTick(record, tickStart, tickEnd, static_cast<DWORD>(answer));
@@ -145,9 +167,15 @@ bool TickUntilStopped(TimerRecord* record, const TickedWindow& ticked) {
 
 // Once ticks are no longer wanted the only thing left is the WM_QUIT of the stop; wait for it without spending the
 // processor.
-void WaitForQuit() {
+void WaitForQuit(TimerRecord* record) {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) ReportThreadMessage(message);
+    for (;;) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got < 0 || (got == 0 && IsStopsQuit(record)))
+            return;
+        if (got > 0)
+            ReportThreadMessage(message);
+    }
 }
 
 }  // namespace
@@ -157,7 +185,7 @@ DWORD WINAPI TimerThread(void* parameter) {
     const TickedWindow ticked = TickedWindowOf(record->window);
     MakeMessageQueue(record);
     if (TickUntilStopped(record, ticked))
-        WaitForQuit();
+        WaitForQuit(record);
     TraceLine("Thread coming to an end. Deleting threaddata");
     FreeTimerRecord(record);
     return 0;
@@ -171,7 +199,7 @@ void ScrStartTimer(HWND window) {
     }
     TraceLine("ScrStartTimer: creating a timer...");
     // A window without a slot could never find its record again, so nothing could stop the thread.
-    if (!GetPropA(window, timerSlotName)) {
+    if (!SlotOf(window)) {
         TraceLine("ScrStartTimer: the window has no timer slot, so no timer can be stopped: not starting one");
         return;
     }
@@ -248,11 +276,15 @@ void CreateTimerSlot(HWND window) {
         *static_cast<TimerRecord**>(contents) = nullptr;
         LocalUnlock(slot);
     }
+    if (!timerSlots.Set(window, slot)) {
+        LocalFree(slot);
+        return;
+    }
     SetPropA(window, timerSlotName, slot);
 }
 
 void SetTimerRecord(HWND window, TimerRecord* record) {
-    HLOCAL slot = static_cast<HLOCAL>(GetPropA(window, timerSlotName));
+    HLOCAL slot = SlotOf(window);
     if (!slot)
         return;
     void* contents = LocalLock(slot);
@@ -263,7 +295,7 @@ void SetTimerRecord(HWND window, TimerRecord* record) {
 }
 
 TimerRecord* GetTimerRecord(HWND window) {
-    HLOCAL slot = static_cast<HLOCAL>(GetPropA(window, timerSlotName));
+    HLOCAL slot = SlotOf(window);
     if (!slot)
         return nullptr;
     void* contents = LocalLock(slot);
@@ -275,7 +307,7 @@ TimerRecord* GetTimerRecord(HWND window) {
 }
 
 void FreeTimerSlot(HWND window) {
-    HLOCAL slot = static_cast<HLOCAL>(GetPropA(window, timerSlotName));
+    HLOCAL slot = static_cast<HLOCAL>(timerSlots.Take(window));
     if (!slot)
         return;
     LocalFree(slot);

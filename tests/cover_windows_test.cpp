@@ -2,6 +2,7 @@
 // full-screen saver on its monitor needs none, a minimised one is covered, input on a cover is input on the saver,
 // and no other program's message takes a cover away. (Two monitors: tests/desktop/.)
 #include "framework/veltrix.h"
+#include "support/framework_state.h"
 #include "support/saver_window_fixture.h"
 
 #include <string>
@@ -33,12 +34,18 @@ RECT FirstMonitor() {
 class CoverWindows : public SaverWindowTest {
 protected:
     // A full-screen saver minimised, as Wine's Direct3D does when another program takes the front; a dialog is
-    // marked open meanwhile, so that the loss of the activation does not close it.
+    // marked open meanwhile, so that the loss of the activation does not close it. The saver refuses to be
+    // minimised: this is the case of something that got past that, so the refusal is off for the minimise alone
+    // (a debug window is let go as it is asked).
     HWND MinimisedSaver() {
         HWND saver = MakeFullScreen();
         PumpFor(50);
         SendMessageA(saver, SCRM_DIALOGACTIVE, 1, 0);
-        ShowWindow(saver, SW_MINIMIZE);
+        {
+            ScopedPrefs gotPast;
+            gotPast.Set(&SaverPrefs::debugWindow, 1);
+            ShowWindow(saver, SW_MINIMIZE);
+        }
         PumpFor(100);
         SendMessageA(saver, SCRM_DIALOGACTIVE, 0, 0);
         return saver;
@@ -164,6 +171,63 @@ INSTANTIATE_TEST_SUITE_P(Messages, RequestToACover,
                                            CoverMessage{"Minimise", WM_SYSCOMMAND, SC_MINIMIZE},
                                            CoverMessage{"Move", WM_SYSCOMMAND, SC_MOVE}),
                          CaseName);
+
+// What another program may call on a cover's window, as on the saver's: the cover keeps its monitor, shown, not
+// minimised, in front of the rest.
+struct CoverCall {
+    const char* name;
+    void (*call)(HWND cover);
+};
+
+void PrintTo(const CoverCall& call, std::ostream* out) {
+    *out << call.name;
+}
+
+class CallOnACover : public CoverWindows, public ::testing::WithParamInterface<CoverCall> {};
+
+TEST_P(CallOnACover, LeavesItInPlace) {
+    HWND saver = MinimisedSaver();
+    HWND cover = FindCover();
+    ASSERT_NE(cover, nullptr);
+    const RECT before = WindowPlace(cover);
+    GetParam().call(cover);
+    PumpFor(100);
+    // A call that moved the activation ends this saver (no password) or brings it back onto its monitor, by the
+    // usual rules of a loss of the front; the cover goes with it. Nothing is uncovered either way.
+    if (!IsWindow(cover)) {
+        if (!IsWindow(saver))
+            return;
+        EXPECT_FALSE(IsIconic(saver));
+        ScrMonitor monitor = {};
+        ScrGetMonitors(saver, &monitor, 1);
+        EXPECT_EQ(monitor.window, saver) << "the saver is back on the monitor the cover was on";
+        return;
+    }
+    EXPECT_TRUE(IsWindowVisible(cover));
+    EXPECT_FALSE(IsIconic(cover));
+    const RECT after = WindowPlace(cover);
+    EXPECT_TRUE(SameRect(after, before)) << "from (" << before.left << ", " << before.top << ")-(" << before.right
+                                         << ", " << before.bottom << ") to (" << after.left << ", " << after.top
+                                         << ")-(" << after.right << ", " << after.bottom << ")";
+    EXPECT_NE(GetWindowLongA(cover, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CallOnACover,
+                         ::testing::Values(CoverCall{"Shrunk",
+                                                     [](HWND cover) { MoveWindow(cover, 0, 0, 10, 10, TRUE); }},
+                                           CoverCall{"MovedOffTheScreen",
+                                                     [](HWND cover) {
+                                                         SetWindowPos(cover, nullptr, 5000, 5000, 0, 0,
+                                                                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                                                     }},
+                                           CoverCall{"Hidden", [](HWND cover) { ShowWindow(cover, SW_HIDE); }},
+                                           CoverCall{"Minimised", [](HWND cover) { ShowWindow(cover, SW_MINIMIZE); }},
+                                           CoverCall{"NoLongerTopmost",
+                                                     [](HWND cover) {
+                                                         SetWindowPos(cover, HWND_NOTOPMOST, 0, 0, 0, 0,
+                                                                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                                                     }}),
+                         [](const ::testing::TestParamInfo<CoverCall>& info) { return std::string(info.param.name); });
 
 TEST_F(CoverWindows, AClickOnACoverLeavesTheActivationWhereItIs) {
     MinimisedSaver();

@@ -33,8 +33,8 @@ struct FlashWatch {
     WNDPROC original = nullptr;
     bool closed = false;
     bool destroyed = false;
-    LONG userDataBeforeDestroy = 0;
-    LONG userDataAfterDestroy = 0;
+    bool dataBeforeDestroy = false;
+    bool dataAfterDestroy = false;
     std::vector<UINT> buttons;
 };
 FlashWatch watch;
@@ -46,9 +46,9 @@ LRESULT CALLBACK WatchingFlashProc(HWND window, UINT message, WPARAM wParam, LPA
         watch.buttons.push_back(message);
     if (message != WM_DESTROY)
         return CallWindowProcA(watch.original, window, message, wParam, lParam);
-    watch.userDataBeforeDestroy = GetWindowLongA(window, GWL_USERDATA);
+    watch.dataBeforeDestroy = CreditFlashHoldsData(window);
     LRESULT result = CallWindowProcA(watch.original, window, message, wParam, lParam);
-    watch.userDataAfterDestroy = GetWindowLongA(window, GWL_USERDATA);
+    watch.dataAfterDestroy = CreditFlashHoldsData(window);
     watch.destroyed = true;
     return result;
 }
@@ -254,7 +254,7 @@ void PrintTo(const FlashEnd& test, std::ostream* out) {
 void WaitForTheTimer(HWND, HWND flash) {
     PumpQueuedMessages();
     EXPECT_TRUE(IsWindow(flash));
-    EXPECT_NE(GetWindowLongA(flash, GWL_USERDATA), 0);
+    EXPECT_TRUE(CreditFlashHoldsData(flash));
 
     EXPECT_TRUE(PumpMessagesUntil([&] { return !IsWindow(flash); }, 20000));
 }
@@ -282,8 +282,8 @@ TEST_P(CreditFlashEnd, GoesAndFreesItsData) {
     GetParam().end(saver, flash);
     EXPECT_EQ(watch.closed, GetParam().closed);
     EXPECT_TRUE(watch.destroyed);
-    EXPECT_NE(watch.userDataBeforeDestroy, 0);
-    EXPECT_EQ(watch.userDataAfterDestroy, 0);
+    EXPECT_TRUE(watch.dataBeforeDestroy);
+    EXPECT_FALSE(watch.dataAfterDestroy);
     GetParam().after(saver);
 }
 

@@ -354,6 +354,7 @@ struct ProgramObject {
     INT32 canary;
     INT32 looksLikeAMode;
     INT32 more[2];
+    char unusualSize[37];  // no block of the framework's is of this size: the watch counts the program's object alone
 };
 static_assert(sizeof(ProgramObject) != sizeof(SaverCreateParam), "watched apart from the framework's parameters");
 

@@ -1,6 +1,10 @@
 // A full-screen saver locked with a password: when another program's window takes the front from it, the user is
 // asked once, and a refused password leaves the saver as it was, covering the desktop and taking the keyboard. The
 // same holds when the password provider faults, or when the lock is set in forms other than the usual ones.
+#include <windows.h>
+
+#include <tlhelp32.h>
+
 #include <string>
 
 #include "framework/veltrix.h"
@@ -201,15 +205,31 @@ protected:
             ended = saver.Wait();
     }
     int ProviderCalls() const { return CountOccurrences(ReadTextFile(logPath), "VerifyScreenSavePwd"); }
-    // What the user sees of a running saver: its window restored and in front, its mode set, its picture moving.
+    // What the user sees of a running saver: its window restored, in its place over the whole screen and in front,
+    // its mode set, its picture moving.
     bool SaverCoversTheScreen(HWND window) const {
         return IsWindowVisible(window) && !IsIconic(window) && ProcessOf(GetForegroundWindow()) == saver.ProcessId() &&
-               SaverModeIsSet() && ScreenAnimates();
+               SaverModeIsSet() && SaverWindowOnTop(window) && ScreenAnimates();
+    }
+    // A top-level window over the whole 640 x 480 screen, and what is seen at its corners and middle is the saver's.
+    bool SaverWindowOnTop(HWND window) const {
+        RECT bounds = {};
+        GetWindowRect(window, &bounds);
+        const RECT screen = {0, 0, 640, 480};
+        if (GetAncestor(window, GA_PARENT) != GetDesktopWindow() || !EqualRect(&bounds, &screen))
+            return false;
+        const POINT looks[] = {{1, 1}, {638, 1}, {320, 240}, {1, 478}, {638, 478}};
+        for (POINT look : looks) {
+            if (ProcessOf(WindowFromPoint(look)) != saver.ProcessId())
+                return false;
+        }
+        return true;
     }
     void ExpectSaverBack(HWND window) {
         EXPECT_TRUE(PumpUntil([&] { return SaverCoversTheScreen(window) || saver.Finished(); }, waitMs));
         EXPECT_FALSE(saver.Finished()) << "a refused password keeps the saver";
         EXPECT_FALSE(IsIconic(window));
+        EXPECT_TRUE(SaverWindowOnTop(window)) << "the saver's window covers the whole screen";
         EXPECT_EQ(ProcessOf(GetForegroundWindow()), saver.ProcessId()) << "the saver is in front";
         EXPECT_TRUE(SaverModeIsSet()) << CurrentDisplaySize().width << " x " << CurrentDisplaySize().height;
         // One pair of looks can miss a frame; the picture must go on changing.
@@ -260,6 +280,69 @@ TEST_P(OtherProgramInFront, RefusedPasswordLeavesTheSaverInFrontAndTheNextKeyAsk
 INSTANTIATE_TEST_SUITE_P(Programs, OtherProgramInFront, ::testing::Values("box", "window"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// The other program that takes the front and types on (the typer), and what its edit box had when it was done.
+class TypingProgram : public LockedSaver {
+protected:
+    bool TypingDone() const {
+        return ReadTextFile(logPath).find("foreground program: typing done") != std::string::npos;
+    }
+    void ExpectNoKeyReachedIt() {
+        ASSERT_TRUE(PumpUntil([&] { return TypingDone() || other.Ended(); }, waitMs)) << "the typer never finished";
+        const std::string log = ReadTextFile(logPath);
+        const size_t text = log.find("foreground program: edit text ");
+        ASSERT_NE(text, std::string::npos);
+        EXPECT_EQ(log.substr(text, log.find('\n', text) - text), "foreground program: edit text \"\"")
+            << "keys typed after it took the front reached the other program";
+    }
+};
+
+// The first keys after the other program came up reached it, before the saver was back in front.
+TEST_F(TypingProgram, TakesTheFrontAndNoKeyReachesIt) {
+    HWND window = StartSaver();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(other.Start("typer"));
+    ExpectNoKeyReachedIt();
+    ExpectSaverBack(window);
+    ExpectAnAcceptedPasswordToEndIt();
+}
+
+// A provider that hangs in its call reads none of the saver thread's messages; the other program kept the front it
+// took meanwhile, and got what the user typed.
+TEST_F(TypingProgram, GetsNoKeyWhileTheProviderHangs) {
+    SetRegistryDword(testsKey, "PasswordPrompt", 3);
+    SetRegistryDword(testsKey, "PromptDone", 0);
+    HWND window = StartSaver();
+    ASSERT_NE(window, nullptr);
+    PressKey('Q');
+    ASSERT_TRUE(PumpUntil([&] { return ReadTextFile(logPath).find("prompt hung") != std::string::npos; }, waitMs));
+    ASSERT_TRUE(other.Start("typer"));
+    ExpectNoKeyReachedIt();
+    SetRegistryDword(testsKey, "PromptDone", 1);
+    ExpectSaverBack(window);
+    ExpectAnAcceptedPasswordToEndIt();
+}
+
+class SecondSaver : public LockedSaver {};
+
+// Two locked savers took the front from each other, each asking for the password, the desktop showing between.
+TEST_F(SecondSaver, EndsAtOnceShowingNothingAndTheFirstGoesOn) {
+    HWND window = StartSaver();
+    ASSERT_NE(window, nullptr);
+    const std::string program = StageProgram(ProductProgram(), {StandinPath("PASSWORD.CPL")}, "second");
+    ProcessOptions options;
+    options.environment = {"VELTRIX_STANDIN_LOG=" + logPath};
+    options.timeoutMs = 10000;
+    ProcessResult second = RunProcess(program, "\"" + program + "\" /s", options);
+    EXPECT_FALSE(second.timedOut) << "the second saver ran on";
+    EXPECT_EQ(second.exitCode, 2u);
+    EXPECT_TRUE(second.Traced("RunFullScreenMode: a full-screen saver is running already, so not starting another"));
+    EXPECT_FALSE(second.Traced("full DefSaverProc: WM_CREATE...")) << "the second made a window";
+    EXPECT_TRUE(second.boxes.empty());
+    ExpectSaverBack(window);
+    EXPECT_EQ(ProviderCalls(), 0) << "neither saver was asked to close";
+    ExpectAnAcceptedPasswordToEndIt();
+}
+
 class ProviderFault : public LockedSaver {};
 
 // The provider faults inside the call: that is no verified password, so the saver stays as after a refusal, asks
@@ -288,10 +371,14 @@ TEST_F(ProviderFault, CountsAsARefusalAndTheDesktopModeComesBackAfterTheRun) {
 // What another program can do to the locked saver's window with a message or a window setting; the test process is
 // that program. Each act returns once the saver has handled it: a sent message when the send comes back, a posted
 // one at the trace the saver writes for it (or when the saver has ended).
+constexpr int anyAsks = -1;
+
 struct Intrusion {
     const char* name;
     void (*act)(HWND saver, HWND ownWindow);
     const char* handledTrace;  // none for a send
+    int askedByAct = 0;  // the password requests the act itself makes (a close it sends asks); anyAsks: not counted
+    bool keptAtOnce = false;  // refused as it is asked: the window has not moved when the call returns
 };
 
 void PrintTo(const Intrusion& intrusion, std::ostream* out) {
@@ -303,6 +390,22 @@ void Send(HWND saver, UINT message, WPARAM wParam, LPARAM lParam) {
     SendMessageTimeoutA(saver, message, wParam, lParam, SMTO_NORMAL, 5000, &result);
 }
 
+constexpr char foreignMessage[] = "Veltrix: a framework message from outside the framework, so ignoring it";
+// Every thread of the saver's process but its window's: the timer thread among them.
+void PostQuitToOtherThreads(HWND saver) {
+    DWORD process = 0;
+    const DWORD windowThread = GetWindowThreadProcessId(saver, &process);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID == process && entry.th32ThreadID != windowThread)
+            PostThreadMessageA(entry.th32ThreadID, WM_QUIT, 0, 0);
+    }
+    CloseHandle(snapshot);
+}
+
+constexpr char ignoredTimerQuit[] = "Thread: a WM_QUIT while ticks are still wanted is no stop of ours, so ignoring it";
 constexpr char ignoredQuit[] = "WM_QUIT: the saver is still there and needs its password, so ignoring it";
 constexpr char ignoredDestroy[] = "WM_DESTROY: posted, not sent by DestroyWindow, so ignoring it";
 
@@ -311,6 +414,8 @@ const Intrusion intrusions[] = {
      [](HWND saver, HWND) { PostThreadMessageA(GetWindowThreadProcessId(saver, nullptr), WM_QUIT, 0, 0); },
      ignoredQuit},
     {"QuitPostedToTheWindow", [](HWND saver, HWND) { PostMessageA(saver, WM_QUIT, 0, 0); }, ignoredQuit},
+    // The timer thread ended: the saver's picture stood still, and its window kept a freed record.
+    {"QuitPostedToItsOtherThreads", [](HWND saver, HWND) { PostQuitToOtherThreads(saver); }, ignoredTimerQuit},
     {"DestroyPosted", [](HWND saver, HWND) { PostMessageA(saver, WM_DESTROY, 0, 0); }, ignoredDestroy},
     {"DestroySent", [](HWND saver, HWND) { Send(saver, WM_DESTROY, 0, 0); }, nullptr},
     // An owner makes GetParent answer it: a saver that asked GetParent for its kind closed as a preview does.
@@ -319,9 +424,40 @@ const Intrusion intrusions[] = {
          SetWindowLongA(saver, GWL_HWNDPARENT, reinterpret_cast<LONG>(own));
          Send(saver, WM_CLOSE, 0, 0);
      },
-     nullptr},
+     nullptr, 1},
     {"Minimised", [](HWND saver, HWND) { Send(saver, WM_SYSCOMMAND, SC_MINIMIZE, 0); }, nullptr},
     {"Moved", [](HWND saver, HWND) { Send(saver, WM_SYSCOMMAND, SC_MOVE | 2, MAKELPARAM(10, 10)); }, nullptr},
+    // The saver's state kept in its window's user data: the procedure followed a forged pointer and crashed, and
+    // a cleared one cost the window its ticks.
+    {"UserDataForged", [](HWND saver, HWND) { SetWindowLongA(saver, GWL_USERDATA, 0x00123450); }, nullptr},
+    {"UserDataCleared", [](HWND saver, HWND) { SetWindowLongA(saver, GWL_USERDATA, 0); }, nullptr},
+    // The timer thread's record was found through the window's property.
+    {"TimerPropertyForged",
+     [](HWND saver, HWND) { SetPropA(saver, "PROP_VELTRIXTIMERDATA", reinterpret_cast<HANDLE>(0x00123450)); }, nullptr},
+    {"TimerPropertyRemoved", [](HWND saver, HWND) { RemovePropA(saver, "PROP_VELTRIXTIMERDATA"); }, nullptr},
+    {"MinimisedByShowWindow", [](HWND saver, HWND) { ShowWindow(saver, SW_MINIMIZE); }, nullptr, 0, true},
+    // Hidden, it was no longer the active window: that loss of the front asks, as any does.
+    {"HiddenByShowWindow", [](HWND saver, HWND) { ShowWindow(saver, SW_HIDE); }, nullptr, 1},
+    {"ShrunkByMoveWindow", [](HWND saver, HWND) { MoveWindow(saver, 0, 0, 10, 10, TRUE); }, nullptr, 0, true},
+    {"MovedOffTheScreen",
+     [](HWND saver, HWND) {
+         SetWindowPos(saver, nullptr, 5000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+     },
+     nullptr, 0, true},
+    {"StyleSetToAHiddenChild", [](HWND saver, HWND) { SetWindowLongA(saver, GWL_STYLE, WS_CHILD); }, nullptr, 0, true},
+    // Inside another program's window the saver was destroyed with it, while its process lived on. A child cannot
+    // have the front: the saver asks as it takes it back, as often as the system moves it between the two.
+    {"ReparentedIntoAnotherProgramThatCloses",
+     [](HWND saver, HWND own) {
+         SetParent(saver, own);
+         DestroyWindow(own);
+     },
+     nullptr, anyAsks},
+    // The framework's own messages: a stop of the timer thread, a password request, a dialog said to be open.
+    {"TimerStopPosted", [](HWND saver, HWND) { PostMessageA(saver, SCRINTERNAL_HADENOUGH, 1, 0); }, foreignMessage},
+    {"VerifyPasswordSent", [](HWND saver, HWND) { Send(saver, SCRM_VERIFYPW, 0, 0); }, nullptr},
+    {"VerifyPasswordPosted", [](HWND saver, HWND) { PostMessageA(saver, SCRM_VERIFYPW, 0, 0); }, foreignMessage},
+    {"DialogActiveSent", [](HWND saver, HWND) { Send(saver, SCRM_DIALOGACTIVE, 1, 0); }, nullptr},
 };
 
 class OtherProgramMessage : public LockedSaver, public ::testing::WithParamInterface<Intrusion> {
@@ -340,11 +476,18 @@ TEST_P(OtherProgramMessage, LeavesTheLockedSaverAskingForThePassword) {
     HWND window = StartSaver();
     ASSERT_NE(window, nullptr);
     GetParam().act(window, ownWindow);
+    if (GetParam().keptAtOnce) {
+        EXPECT_TRUE(IsWindowVisible(window) && !IsIconic(window) && SaverWindowOnTop(window))
+            << "the window moved, if only until it was taken back";
+    }
     if (GetParam().handledTrace) {
         EXPECT_TRUE(saver.WaitForTrace(GetParam().handledTrace, waitMs) || saver.Finished());
     }
     ExpectSaverBack(window);
     ASSERT_FALSE(saver.Finished()) << "the saver ended without the password";
+    if (GetParam().askedByAct != anyAsks) {
+        EXPECT_EQ(ProviderCalls(), GetParam().askedByAct);
+    }
 
     const int asked = ProviderCalls();
     PressKey('Q');

@@ -7,7 +7,8 @@
 // A real provider asks the user in a window owned by the saver window. VELTRIX_PASSWORD_PROMPT, else the DWORD
 // "PasswordPrompt" there, makes the stand-in do the same before it answers: 1 a plain white popup of its own,
 // modal as a dialog is (the owner is disabled while it is up), kept up until "PromptDone" there is nonzero;
-// 2 a message box, which the test answers. Either is given up after promptLimitMs. The log tells where the window
+// 2 a message box, which the test answers; 3 no window at all, as a hung prompt: the call blocks without reading
+// its thread's messages until "PromptDone". Each is given up after promptLimitMs. The log tells where the window
 // is while it is up.
 #include <windows.h>
 
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr char testsKey[] = "Software\\VeltrixTests";
-constexpr int whitePopup = 1, messageBox = 2;  // 0: no prompt
+constexpr int whitePopup = 1, messageBox = 2, hungPrompt = 3;  // 0: no prompt
 constexpr DWORD promptLimitMs = 20000;
 constexpr char popupClass[] = "VeltrixPasswordPrompt";
 constexpr RECT popupBounds = {170, 140, 470, 340};  // inside the 640 x 480 screen of a full-screen saver
@@ -144,6 +145,14 @@ void ShowMessageBox(HWND owner) {
     AppendStandinLog("prompt down");
 }
 
+// Reads no message meanwhile: whatever is sent or posted to the saver's thread waits.
+void HangUntilDone() {
+    AppendStandinLog("prompt hung");
+    const DWORD start = GetTickCount();
+    while (!TestValue("PromptDone") && GetTickCount() - start < promptLimitMs) Sleep(10);
+    AppendStandinLog("prompt down");
+}
+
 constexpr int faultInCall = 2, faultOnThread = 3;
 
 void WriteThroughNull() {
@@ -187,6 +196,9 @@ extern "C" __declspec(dllexport) BOOL WINAPI VerifyScreenSavePwd(HWND window) {
             break;
         case messageBox:
             ShowMessageBox(window);
+            break;
+        case hungPrompt:
+            HangUntilDone();
             break;
         default:
             break;

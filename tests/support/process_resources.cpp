@@ -8,6 +8,7 @@
 #include <tlhelp32.h>
 #include <winternl.h>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -17,8 +18,10 @@ bool RunningUnderWine() {
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
+}  // namespace
+
 // Wine answers the process's handle count with 0; its list of every handle in the system has the real ones.
-DWORD CountHandlesInSystemList() {
+DWORD CountHandlesInSystemList(DWORD processId, std::map<int, HandlesOfType>* byType) {
     struct HandleEntry {
         ULONG processId;
         BYTE objectType;
@@ -41,9 +44,20 @@ DWORD CountHandlesInSystemList() {
     const ULONG count = *reinterpret_cast<const ULONG*>(list.data());
     const HandleEntry* entries = reinterpret_cast<const HandleEntry*>(list.data() + sizeof(ULONG));
     DWORD own = 0;
-    for (ULONG index = 0; index < count; ++index) own += entries[index].processId == GetCurrentProcessId();
+    for (ULONG index = 0; index < count; ++index) {
+        if (entries[index].processId != processId)
+            continue;
+        ++own;
+        if (!byType)
+            continue;
+        HandlesOfType& ofType = (*byType)[entries[index].objectType];
+        ++ofType.count;
+        ofType.sample = reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(entries[index].handle));
+    }
     return own;
 }
+
+namespace {
 
 // Wine does not count GDI objects either; its table of them, which the process block points to as on Windows,
 // has one 24-byte entry per handle, free when its type is 0. The stock objects are in it too, the same every time.
@@ -119,7 +133,7 @@ ProcessResources MeasureProcessResources() {
     counts.threads = CountProcessThreads();
     GetProcessHandleCount(process, &counts.handles);
     if (!counts.handles)
-        counts.handles = CountHandlesInSystemList();
+        counts.handles = CountHandlesInSystemList(GetCurrentProcessId());
     counts.userObjects = GetGuiResources(process, GR_USEROBJECTS);
     counts.gdiObjects = GetGuiResources(process, GR_GDIOBJECTS);
     if (!counts.gdiObjects && RunningUnderWine())

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 struct ProcessResources {
@@ -16,6 +17,13 @@ struct ProcessResources {
 };
 
 ProcessResources MeasureProcessResources();
+// The kernel handles of any process, from the system's list of handles; by the system's number of their object
+// type as well when asked, each type with one of its handles (a value in that process).
+struct HandlesOfType {
+    DWORD count = 0;
+    HANDLE sample = nullptr;
+};
+DWORD CountHandlesInSystemList(DWORD processId, std::map<int, HandlesOfType>* byType = nullptr);
 // The threads of this process: the first count, and the cheap one to wait on.
 DWORD CountProcessThreads();
 // Measures once the process is back to at most the given number of threads (timer threads of closed saver windows
