@@ -85,6 +85,7 @@ void StartRunState(HWND window) {
         TakeSettings(settings.passwordDelay, settings.mouseThreshold, settings.activeConfig);
     }
     GetCursorPos(&savedCursorPos);
+    StopExpectingPointerPull();
     startTick = GetTickCount();
     dialogActive = 0;
     InterlockedExchange(&closePending, 0);
@@ -189,6 +190,20 @@ void OnActivation(HWND window, WPARAM wParam) {
                       "WM_ACTIVATE: about to inactivate window, so sending Close");
 }
 
+// A movement beyond the threshold may be the system's own pull of the pointer after a change of mode, which moves
+// the origin with it (see ExpectPointerPull); any other movement is the user's, and ends the allowance.
+bool IsPointerPull(HWND window, POINT cursor, bool beyond, UINT32 limit) {
+    RECT area = {};
+    if (beyond && GetWindowRect(window, &area) && FollowPointerPull(cursor, area, limit)) {
+        TraceFrom(window, "WM_MOUSEMOVE: the pointer was pulled onto the new mode's monitor, so following it");
+        return true;
+    }
+    const POINT origin = CursorOrigin();
+    if (cursor.x != origin.x || cursor.y != origin.y)
+        StopExpectingPointerPull();
+    return false;
+}
+
 void OnMouseMove(HWND window) {
     if (!IsFullScreen(window) || currentPrefs.debugWindow)
         return;
@@ -203,7 +218,8 @@ void OnMouseMove(HWND window) {
     // Compared as unsigned numbers: a negative threshold (0xFFFFFFFF in the registry) means no movement closes,
     // as the "Keyboard only" 999999 does, rather than that any position, even the same one, does.
     UINT32 limit = static_cast<UINT32>(mouseThreshold);
-    if (static_cast<UINT32>(dx) > limit || static_cast<UINT32>(dy) > limit) {
+    const bool beyond = static_cast<UINT32>(dx) > limit || static_cast<UINT32>(dy) > limit;
+    if (!IsPointerPull(window, cursor, beyond, limit) && beyond) {
         CloseUnlessDialog(window, "WM_MOUSEMOVE: but dialog active, so ignoring",
                           "WM_MOUSEMOVE: gone beyond threshold, sending Close");
     }
@@ -231,6 +247,7 @@ void OnDisplayChange(HWND window, LPARAM size) {
         savedCursorPos.x = KeptWithin(savedCursorPos.x, LOWORD(size));
         savedCursorPos.y = KeptWithin(savedCursorPos.y, HIWORD(size));
     }
+    ExpectPointerPull();
     FitCoverWindows(window);
 }
 

@@ -19,6 +19,8 @@ namespace {
 
 PlainArray<HWND> fullScreenWindows;
 
+bool pointerPullExpected = false;
+
 HHOOK destroyHook = nullptr;
 DWORD destroyHookThread = 0;
 PlainArray<HWND> windowsBeingDestroyed;
@@ -111,4 +113,39 @@ POINT CursorOrigin() {
 
 void SetCursorOrigin(POINT origin) {
     savedCursorPos = origin;
+}
+
+namespace {
+
+LONG KeptBetween(LONG value, LONG low, LONG high) {
+    if (value >= high)
+        value = high - 1;
+    return value < low ? low : value;
+}
+
+bool Near(LONG value, LONG target, UINT32 limit) {
+    const LONG distance = value > target ? value - target : target - value;
+    return static_cast<UINT32>(distance) <= limit;
+}
+
+}  // namespace
+
+void ExpectPointerPull() {
+    pointerPullExpected = true;
+}
+
+void StopExpectingPointerPull() {
+    pointerPullExpected = false;
+}
+
+bool FollowPointerPull(POINT cursor, const RECT& area, UINT32 limit) {
+    if (!pointerPullExpected || area.right <= area.left || area.bottom <= area.top)
+        return false;
+    const POINT pulled = {KeptBetween(savedCursorPos.x, area.left, area.right),
+                          KeptBetween(savedCursorPos.y, area.top, area.bottom)};
+    const bool originOutside = pulled.x != savedCursorPos.x || pulled.y != savedCursorPos.y;
+    if (!originOutside || !Near(cursor.x, pulled.x, limit) || !Near(cursor.y, pulled.y, limit))
+        return false;
+    savedCursorPos = cursor;
+    return true;
 }

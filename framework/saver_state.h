@@ -43,3 +43,13 @@ void ForgetDestroyAnnounced(HWND window);
 // far as the mode moved the pointer, from where it was before.
 POINT CursorOrigin();
 void SetCursorOrigin(POINT origin);
+
+// After a change of display mode the system may yet pull the pointer onto the monitor whose mode changed, the
+// full-screen window's (Wine on a desktop of several monitors does so after the set-up, when the X server has put
+// the monitors side by side again): to the point of the window nearest to where the pointer was. Until the first
+// movement of the user's, a pointer found there (within the threshold) is the system's doing, and the origin
+// follows it; any other movement still counts from the origin, and ends the allowance.
+void ExpectPointerPull();
+void StopExpectingPointerPull();
+// True when the pointer at cursor is such a pull from the origin into area; the origin is then moved to it.
+bool FollowPointerPull(POINT cursor, const RECT& area, UINT32 limit);

@@ -143,6 +143,60 @@ TEST_F(SaverWindowBehaviour, ThresholdsNoMovementExceedsNeverClose) {
     }
 }
 
+struct PullCase {
+    const char* name;
+    bool displayChanged;   // a WM_DISPLAYCHANGE came before the pointer moved
+    LONG originX;          // where the set-up put the origin, right of the window on the primary monitor
+    POINT userMoveFirst;   // where the user moves the pointer before the system's move, {0, 0} for none
+    POINT pointerMovedTo;  // where the pointer then is
+    bool closes;
+};
+
+// After a change of mode the system may put a pointer that lay outside the full-screen window (on the next monitor)
+// on the window's nearest point: that is no movement of the user's. Any other place beyond the threshold still is,
+// and so is the pull once the user has moved.
+TEST_F(SaverWindowBehaviour, OnlyThePointersPullOntoTheWindowAfterAChangeOfModeIsNoMovement) {
+    const PullCase cases[] = {
+        {"PulledToTheNearestPoint", true, 1300, {0, 0}, {1023, 300}, false},
+        {"PulledWithinTheThreshold", true, 1300, {0, 0}, {1015, 308}, false},
+        {"NoChangeOfMode", false, 1300, {0, 0}, {1023, 300}, true},
+        {"ElsewhereOnTheWindow", true, 1300, {0, 0}, {1023, 100}, true},
+        {"BeyondTheThresholdOfTheNearestPoint", true, 1300, {0, 0}, {1012, 300}, true},
+        {"AfterTheUsersFirstMovement", true, 1030, {1023, 300}, {1016, 300}, true},
+    };
+    SetRegistryDword(screenSaversKey, "Mouse Threshold", 10);
+    for (const PullCase& pull : cases) {
+        SCOPED_TRACE(pull.name);
+        // The pointer is settled before the origin is set, so that no move of Wine's own with an older place is
+        // still on its way; only the case of the user's first movement moves it afterwards.
+        const POINT first = pull.userMoveFirst.x ? pull.userMoveFirst : pull.pointerMovedTo;
+        SettleCursorAt(first.x, first.y);
+        HWND saver = MakeFullScreen();
+        PumpFor(50);
+        RECT place = {};
+        GetWindowRect(saver, &place);
+        ASSERT_EQ(place.right, 1024) << "the window covers the 1024 x 768 primary monitor";
+        if (pull.displayChanged)
+            SendMessageA(saver, WM_DISPLAYCHANGE, 16, MAKELPARAM(1024, 768));
+        SetCursorOrigin(POINT{pull.originX, 300});
+        if (pull.userMoveFirst.x) {
+            SendMessageA(saver, WM_MOUSEMOVE, 0, 0);
+            SettleCursorAt(pull.pointerMovedTo.x, pull.pointerMovedTo.y);
+        }
+        SendMessageA(saver, WM_MOUSEMOVE, 0, 0);
+        if (pull.closes) {
+            EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs));
+            continue;
+        }
+        PumpFor(surviveMs);
+        ASSERT_TRUE(IsWindow(saver));
+        // The origin followed the pull: the next movement counts from there.
+        SetCursorPos(pull.pointerMovedTo.x - 11, pull.pointerMovedTo.y);
+        SendMessageA(saver, WM_MOUSEMOVE, 0, 0);
+        EXPECT_TRUE(PumpUntilDestroyed(saver, closeWaitMs)) << "a movement after the pull";
+    }
+}
+
 TEST_F(SaverWindowBehaviour, TracesEveryStepOfAClose) {
     prefs.Set(&SaverPrefs::debugTrace, 1);
     HWND saver = MakeFullScreen();

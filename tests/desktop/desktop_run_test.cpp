@@ -423,17 +423,34 @@ TEST_F(TwoMonitors, AClickOnTheSecondMonitorAsksForThePasswordAndARefusalKeepsBo
     EndWithTheAcceptedPassword();
 }
 
-// The pointer rests on the second monitor while the first one changes its mode under the saver: no movement of the
-// user's, so the saver should stay until a key. It does not yet: the pointer moves with the second monitor during
-// the set-up (from x = 1500 to 1116, which the set-up allows for), and Wine then puts it on the first monitor's new
-// right edge (x = 639) after the set-up has ended, which the saver takes for a movement.
-TEST_F(TwoMonitors, DISABLED_APointerRestingOnTheSecondMonitorIsNoMovement) {
+// The pointer rests on the second monitor while the first one changes its mode under the saver: the pointer moves
+// with the second monitor during the set-up (x = 1500 to 1116), and is then put on the first monitor's new right
+// edge (x = 639), most often after the set-up has ended, on a loaded machine sometimes within it. Neither is a
+// movement of the user's: the saver stays. A movement of the user's after that, back onto the second monitor,
+// still asks for the password.
+TEST_F(TwoMonitors, APointerRestingOnTheSecondMonitorIsNoMovementButMovingItAfterwardsIs) {
     SettleCursorAt(monitorsBefore[1].left + 476, 400);
     HWND window = StartSaver();
     ASSERT_NE(window, nullptr);
+    auto onTheFirstMonitor = [&] {
+        POINT cursor = {};
+        return GetCursorPos(&cursor) && cursor.x < Monitors()[0].right;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return onTheFirstMonitor() || saver.Finished(); }, waitMs))
+        << "the pointer stayed on the second monitor";
     PumpUntil([&] { return saver.Finished() || ProviderCalls() > 0; }, 3000);
+    printf(
+        "the saver %s the pull\n",
+        saver.WaitForTrace(
+            "full DefSaverProc: WM_MOUSEMOVE: the pointer was pulled onto the new mode's monitor, so following it", 0)
+            ? "followed"
+            : "did not see");
     EXPECT_EQ(ProviderCalls(), 0) << "the saver took the change of mode for a movement";
-    EXPECT_FALSE(saver.Finished());
+    ASSERT_FALSE(saver.Finished());
+
+    SetCursorPos(Monitors()[1].left + 400, 400);
+    ASSERT_TRUE(WaitForProviderCalls(1)) << "a movement of the user's after the pull asks for the password";
+    ExpectSaverBack(window);
     EndWithTheAcceptedPassword();
 }
 
