@@ -6,6 +6,7 @@
 
 #include "framework/framework.h"
 #include "framework/framework_init.h"
+#include "framework/screen_hold.h"
 
 namespace {
 
@@ -82,15 +83,8 @@ void KeepCoverInPlace(HWND cover, WINDOWPOS* change) {
 }
 
 void KeepCoverStyle(HWND cover, WPARAM which, STYLESTRUCT* style) {
-    if (placingCovers || CoverIndex(cover) < 0)
-        return;
-    if (which == static_cast<WPARAM>(GWL_STYLE)) {
-        style->styleNew |= WS_VISIBLE;
-        style->styleNew &= ~(WS_CHILD | WS_MINIMIZE);
-    } else if (which == static_cast<WPARAM>(GWL_EXSTYLE)) {
-        style->styleNew |= WS_EX_TOPMOST;
-        style->styleNew &= ~(WS_EX_TRANSPARENT | WS_EX_LAYERED);
-    }
+    if (!placingCovers && CoverIndex(cover) >= 0)
+        KeepCoveringStyle(which, style);
 }
 
 LRESULT CALLBACK CoverProc(HWND cover, UINT message, WPARAM wParam, LPARAM lParam) {

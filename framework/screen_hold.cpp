@@ -65,8 +65,11 @@ void KeepInPlace(HWND window, WINDOWPOS* change) {
 }
 
 void KeepStyle(HWND window, WPARAM which, STYLESTRUCT* style) {
-    if (!HoldsTheScreen(window))
-        return;
+    if (HoldsTheScreen(window))
+        KeepCoveringStyle(which, style);
+}
+
+void KeepCoveringStyle(WPARAM which, STYLESTRUCT* style) {
     if (which == static_cast<WPARAM>(GWL_STYLE)) {
         style->styleNew |= WS_VISIBLE;
         style->styleNew &= ~(WS_CHILD | WS_MINIMIZE);

@@ -14,6 +14,8 @@ bool HoldsTheScreen(HWND window);
 void KeepInPlace(HWND window, WINDOWPOS* change);
 // WM_STYLECHANGING: it stays a visible top-level window, topmost, neither minimised nor see-through.
 void KeepStyle(HWND window, WPARAM which, STYLESTRUCT* style);
+// The same for any window that covers a monitor in the run (the saver's, and the framework's covers).
+void KeepCoveringStyle(WPARAM which, STYLESTRUCT* style);
 // The thread's CBT hook, on HCBT_MINMAX: true when the window must not be minimised.
 bool RefusesMinimise(HWND window, int showCommand);
 // Whatever got past: a parent that is not the desktop, a minimised, hidden, moved or shrunk window, one that is no
