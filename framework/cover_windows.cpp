@@ -224,11 +224,13 @@ void FitCoverWindows(HWND saver) {
     DestroyCoversFrom(needed);
 }
 
+namespace {
+
 // Without a window manager the X server stacks a window shown later over the covers, whatever Wine's topmost order
 // says, and Wine restacks a window in X only when its place in that order changes (a topmost cover's never does).
 // A window made now starts over every other in X too: after another program's window has come up, each cover is
 // made anew over its monitor before the old one goes, so that the monitor is never uncovered meanwhile.
-void RenewCovers(HWND saver) {
+void MakeCoversAnew(HWND saver) {
     if (!saver || saver != coveredSaver)
         return;
     for (int index = 0; index < coverCount; ++index) {
@@ -243,6 +245,24 @@ void RenewCovers(HWND saver) {
         placingCovers = false;
         covers[index] = renewed;
     }
+}
+
+// The other program's own requests to the X server may still be on their way when the saver has taken the screen
+// back (the guard is quick): once more a little later, when its window is surely up.
+constexpr UINT_PTR renewAgainTimer = 0x5645;
+constexpr UINT renewAgainMs = 250;
+
+void CALLBACK RenewAgain(HWND saver, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(saver, timer);
+    MakeCoversAnew(saver);
+}
+
+}  // namespace
+
+void RenewCovers(HWND saver) {
+    MakeCoversAnew(saver);
+    if (saver && saver == coveredSaver)
+        SetTimer(saver, renewAgainTimer, renewAgainMs, RenewAgain);
 }
 
 void TakeBackMonitors(HWND saver) {

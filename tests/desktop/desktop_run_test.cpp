@@ -76,6 +76,14 @@ RECT BelowTheFlash(RECT monitor) {
     return monitor;
 }
 
+// The saver's own points can be light where the three colours of its maps add up (a few dozen pixels at a time), and a
+// window that shows at all shows a solid block: fewer light pixels than one in two hundred of a rectangle (and than
+// 50) is the picture, not a window.
+int FewLightPixelsIn(const RECT& rect) {
+    const int area = (rect.right - rect.left) * (rect.bottom - rect.top);
+    return area / 200 > 50 ? area / 200 : 50;
+}
+
 // Captures the X screen until a capture satisfies the test or the time is over; the last capture.
 template <typename Test>
 XScreen CaptureUntil(Test test, DWORD timeoutMs) {
@@ -286,7 +294,7 @@ protected:
                 for (const RECT& monitor : monitors) {
                     RECT seen;
                     if (IntersectRect(&seen, &place, &monitor)) {
-                        EXPECT_LT(screen.LightIn(seen), 50)
+                        EXPECT_LT(screen.LightIn(seen), FewLightPixelsIn(seen))
                             << when << ", look " << look << ": the other program's window shows";
                     }
                 }
@@ -461,6 +469,9 @@ TEST_F(TwoMonitors, AnotherProgramComingUpOnTheSecondMonitorGetsNeitherTheScreen
     ASSERT_TRUE(StartOpenProgram(true));
     ASSERT_TRUE(WaitForProviderCalls(1)) << "the other program taking the front asks for the password";
     ExpectSaverBack(window);
+    // Without a window manager the other program's window can reach the X screen after the saver took the screen
+    // back; the covers are made anew over it once it is surely up.
+    CaptureUntil([&](const XScreen& screen) { return screen.LitIn(Monitors().back()) == 0; }, waitMs);
     ExpectOnlyThePicture("after another program came up");
 
     PressKey('K');
@@ -486,8 +497,9 @@ TEST_F(TwoMonitors, ThePromptShowsOnTheFirstMonitorWhileTheSecondStaysCovered) {
     SetRegistryDword(testsKey, "PromptDone", 1);
     ASSERT_TRUE(WaitForProviderCalls(1));
     ExpectSaverBack(window);
-    screen = CaptureUntil([](const XScreen& now) { return now.LightIn(promptRect) < 50; }, waitMs);
-    EXPECT_LT(screen.LightIn(promptRect), 50) << "the prompt's picture stays on the screen";
+    screen = CaptureUntil([&](const XScreen& now) { return now.LightIn(promptRect) < FewLightPixelsIn(promptRect); },
+                          waitMs);
+    EXPECT_LT(screen.LightIn(promptRect), FewLightPixelsIn(promptRect)) << "the prompt's picture stays on the screen";
     ExpectOnlyThePicture("after the prompt");
     EndWithTheAcceptedPassword();
 }
