@@ -272,6 +272,18 @@ protected:
     // first showing no light pixel of the other program's window and the picture in each of its quarters.
     void ExpectOnlyThePicture(const char* when) {
         ASSERT_FALSE(saver.Finished()) << when << ": the saver ended";
+        // Right after the set-up or a take-back the X server may not have redrawn the other monitors yet (the
+        // covers are being made or moved): from the first black look on, every look must show nothing there.
+        CaptureUntil(
+            [&](const XScreen& screen) {
+                const std::vector<RECT> monitors = Monitors();
+                for (size_t index = 1; index < monitors.size(); ++index) {
+                    if (screen.LitIn(monitors[index]) != 0)
+                        return false;
+                }
+                return true;
+            },
+            waitMs);
         Quarters sum;
         for (int look = 0; look < 8; ++look) {
             const std::vector<RECT> monitors = Monitors();
@@ -469,9 +481,6 @@ TEST_F(TwoMonitors, AnotherProgramComingUpOnTheSecondMonitorGetsNeitherTheScreen
     ASSERT_TRUE(StartOpenProgram(true));
     ASSERT_TRUE(WaitForProviderCalls(1)) << "the other program taking the front asks for the password";
     ExpectSaverBack(window);
-    // Without a window manager the other program's window can reach the X screen after the saver took the screen
-    // back; the covers are made anew over it once it is surely up.
-    CaptureUntil([&](const XScreen& screen) { return screen.LitIn(Monitors().back()) == 0; }, waitMs);
     ExpectOnlyThePicture("after another program came up");
 
     PressKey('K');
