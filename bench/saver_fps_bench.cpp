@@ -27,6 +27,7 @@
 #include "app/saver_window.h"
 #include "framework/framework.h"
 #include "support/framework_state.h"
+#include "support/picture.h"
 #include "stopwatch.h"
 
 namespace {
@@ -328,27 +329,6 @@ ULONGLONG OtherProcessCpuMs(DWORD processId) {
 // pixel every frame, and new points land all over).
 class FrameWatcher {
 public:
-    FrameWatcher() {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = watchedWidth;
-        info.bmiHeader.biHeight = -watchedHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        memoryDc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(memoryDc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels_), nullptr, 0);
-        oldBitmap_ = SelectObject(memoryDc_, bitmap_);
-        last_.assign(watchedWidth * watchedHeight, 0);
-    }
-    ~FrameWatcher() {
-        SelectObject(memoryDc_, oldBitmap_);
-        DeleteObject(bitmap_);
-        DeleteDC(memoryDc_);
-    }
-    FrameWatcher(const FrameWatcher&) = delete;
-    FrameWatcher& operator=(const FrameWatcher&) = delete;
-
     // Watches until the process ends or the time is over; true when the time ran out.
     bool WatchFor(HANDLE process, DWORD milliseconds) {
         const DWORD start = GetTickCount();
@@ -356,11 +336,12 @@ public:
             if (WaitForSingleObject(process, 1) == WAIT_OBJECT_0)
                 return false;
             HDC screen = GetDC(nullptr);
-            BitBlt(memoryDc_, 0, 0, watchedWidth, watchedHeight, screen, watchedLeft, watchedTop, SRCCOPY);
+            BitBlt(now_.dc(), 0, 0, watchedWidth, watchedHeight, screen, watchedLeft, watchedTop, SRCCOPY);
             ReleaseDC(nullptr, screen);
             GdiFlush();
-            if (!std::equal(last_.begin(), last_.end(), pixels_)) {
-                std::copy(pixels_, pixels_ + last_.size(), last_.begin());
+            if (!now_.SameAs(last_)) {
+                BitBlt(last_.dc(), 0, 0, watchedWidth, watchedHeight, now_.dc(), 0, 0, SRCCOPY);
+                GdiFlush();
                 NoteFrame();
             }
         }
@@ -370,11 +351,8 @@ public:
 private:
     // The middle of the 640 x 480 screen, where the fractal always has points.
     static constexpr int watchedLeft = 240, watchedTop = 180, watchedWidth = 160, watchedHeight = 120;
-    HDC memoryDc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ oldBitmap_ = nullptr;
-    DWORD* pixels_ = nullptr;
-    std::vector<DWORD> last_;
+    Picture now_{watchedWidth, watchedHeight};   // the latest read
+    Picture last_{watchedWidth, watchedHeight};  // the read of the last frame noted
 };
 
 BOOL CALLBACK CloseSaverWindow(HWND window, LPARAM processId) {
